@@ -1,0 +1,7 @@
+// Marks what the shared library exports; everything else is built hidden.
+#ifndef FRAME_EXPORT_H
+#define FRAME_EXPORT_H
+
+#define PS_EXPORT __attribute__((visibility("default")))
+
+#endif

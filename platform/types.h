@@ -1,0 +1,8 @@
+// Plain types shared by the platform headers.
+#ifndef PLATFORM_TYPES_H
+#define PLATFORM_TYPES_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#endif
