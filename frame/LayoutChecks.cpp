@@ -1,0 +1,2 @@
+// Puts the record layout checks into every library build.
+#include "frame/LayoutChecks.h"
