@@ -23,7 +23,3 @@ set(ENV{PKG_CONFIG_PATH} "")
 # The multiarch loader and libraries sit at their usual places under /, so qemu's prefix is /.
 find_program(PS_QEMU_ARM qemu-arm REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PS_QEMU_ARM} -L /)
-
-# Binary tools for the link-surface check of the library.
-set(PS_READELF ${PS_ARMHF_TRIPLET}-readelf)
-set(PS_NM ${PS_ARMHF_TRIPLET}-nm)
