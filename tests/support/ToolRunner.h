@@ -1,0 +1,31 @@
+// Runs the built phonesetting tool as a person would, on a store of the test's own.
+#ifndef TESTS_SUPPORT_TOOLRUNNER_H
+#define TESTS_SUPPORT_TOOLRUNNER_H
+
+#include <string>
+#include <vector>
+
+struct ToolResult {
+  int exit_code;  // -1 when the tool did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// A fresh temporary directory, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Runs phonesetting with `args` on the SQLite store in `home`, feeding `input` to stdin.
+ToolResult RunTool(const std::string& home, const std::vector<std::string>& args,
+                   const std::string& input = "");
+
+#endif

@@ -1,0 +1,203 @@
+// Raw store verbs: version, get, set, save, show, export, import, powercycle.
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+
+#include "frame/Setting.h"
+#include "host/phonehost.h"
+#include "platform/store.h"
+#include "tools/phonesetting/Command.h"
+#include "tools/phonesetting/Json.h"
+
+namespace {
+
+const int kValueBuffer = 4096;
+
+bool ParseSection(cli::Context& context, const std::string& text, int* section, int* result) {
+  if (cli::ParseInt(text, section) && *section >= 0) return true;
+  *result = cli::BadUsage(context, "section must be a number >= 0, not \"" + text + "\"");
+  return false;
+}
+
+bool ParseItem(cli::Context& context, const std::string& text, int* item, int* result) {
+  if (cli::ParseInt(text, item) && *item >= 0) return true;
+  *result = cli::BadUsage(context, "item must be a number >= 0, not \"" + text + "\"");
+  return false;
+}
+
+int RunVersion(cli::Context& context, const cli::Args& args) {
+  if (!args.empty()) return cli::BadUsage(context, "version takes no arguments");
+  std::string banner;
+  phonehost::SetLogSink([&banner](phonehost::LogLevel, const std::string& text) { banner = text; });
+  phonehost::SetLogLevel(phonehost::LogLevel::Info);
+  CSetting::GetInstance()->ShowVersion();
+  phonehost::SetLogSink({});
+  if (context.json) {
+    std::fprintf(context.out, "{\"banner\":%s}\n", cli::JsonString(banner).c_str());
+  } else {
+    std::fprintf(context.out, "%s\n", banner.c_str());
+  }
+  return cli::kDone;
+}
+PS_CLI_COMMAND("version", "", "the library's version banner", RunVersion);
+
+int RunGet(cli::Context& context, const cli::Args& args) {
+  if (args.size() != 2) return cli::BadUsage(context, "usage: get SECTION ITEM");
+  int section, item, result;
+  if (!ParseSection(context, args[0], &section, &result)) return result;
+  if (!ParseItem(context, args[1], &item, &result)) return result;
+  char value[kValueBuffer];
+  cfg_get_string(section, item, value, sizeof(value), "");
+  if (context.json) {
+    std::fprintf(context.out, "{\"section\":%d,\"item\":%d,\"value\":%s}\n", section, item,
+                 cli::JsonString(value).c_str());
+  } else {
+    std::fprintf(context.out, "%s\n", value);
+  }
+  return cli::kDone;
+}
+PS_CLI_COMMAND("get", "SECTION ITEM", "print one item (its factory default when unset)", RunGet);
+
+int RunSet(cli::Context& context, const cli::Args& args) {
+  if (args.size() != 3) return cli::BadUsage(context, "usage: set SECTION ITEM VALUE");
+  int section, item, result;
+  if (!ParseSection(context, args[0], &section, &result)) return result;
+  if (!ParseItem(context, args[1], &item, &result)) return result;
+  if (args[2].size() >= static_cast<size_t>(kValueBuffer))
+    return cli::BadUsage(context, "value longer than " + std::to_string(kValueBuffer - 1) +
+                                      " bytes");
+  cfg_set_string(section, item, args[2].c_str());
+  return cli::kDone;
+}
+PS_CLI_COMMAND("set", "SECTION ITEM VALUE", "change one item (live until the section is saved)",
+               RunSet);
+
+int RunSave(cli::Context& context, const cli::Args& args) {
+  if (args.size() != 1) return cli::BadUsage(context, "usage: save SECTION");
+  int section, result;
+  if (!ParseSection(context, args[0], &section, &result)) return result;
+  if (cfg_save(section) != 0) return cli::Failed(context, "saving section " + args[0] + " failed");
+  return cli::kDone;
+}
+PS_CLI_COMMAND("save", "SECTION", "make a section durable", RunSave);
+
+int RunShow(cli::Context& context, const cli::Args& args) {
+  if (args.size() > 1) return cli::BadUsage(context, "usage: show [SECTION]");
+  int section = -1, result;
+  if (args.size() == 1 && !ParseSection(context, args[0], &section, &result)) return result;
+  std::vector<phonehost::StoreEntry> entries = phonehost::ListLive(section);
+  if (context.json) {
+    std::string text = "[";
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (i) text += ",";
+      text += "{\"section\":" + std::to_string(entries[i].section) +
+              ",\"item\":" + std::to_string(entries[i].item) +
+              ",\"value\":" + cli::JsonString(entries[i].value) + "}";
+    }
+    std::fprintf(context.out, "%s]\n", text.c_str());
+    return cli::kDone;
+  }
+  for (const auto& entry : entries)
+    std::fprintf(context.out, "%d.%d=%s\n", entry.section, entry.item, entry.value.c_str());
+  return cli::kDone;
+}
+PS_CLI_COMMAND("show", "[SECTION]", "list the items that hold a value", RunShow);
+
+// Export format: "SECTION ITEM VALUE", one item a line; the value escapes \, newline, CR, tab.
+std::string Escape(const std::string& value) {
+  std::string out;
+  for (char c : value) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+bool Unescape(const std::string& text, std::string* value) {
+  value->clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      *value += text[i];
+      continue;
+    }
+    if (++i == text.size()) return false;
+    switch (text[i]) {
+      case '\\': *value += '\\'; break;
+      case 'n': *value += '\n'; break;
+      case 'r': *value += '\r'; break;
+      case 't': *value += '\t'; break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+int RunExport(cli::Context& context, const cli::Args& args) {
+  if (!args.empty()) return cli::BadUsage(context, "export takes no arguments");
+  for (const auto& entry : phonehost::ListLive(-1))
+    std::fprintf(context.out, "%d %d %s\n", entry.section, entry.item, Escape(entry.value).c_str());
+  return cli::kDone;
+}
+PS_CLI_COMMAND("export", "", "print every item as SECTION ITEM VALUE lines", RunExport);
+
+// Reads the whole input first: one bad line changes nothing.
+int RunImport(cli::Context& context, const cli::Args& args) {
+  if (args.size() > 1) return cli::BadUsage(context, "usage: import [FILE]  (default: standard input)");
+  FILE* in = stdin;
+  if (args.size() == 1 && args[0] != "-") {
+    in = std::fopen(args[0].c_str(), "r");
+    if (in == nullptr) return cli::Failed(context, "cannot read " + args[0]);
+  }
+  struct Row { int section, item; std::string value; };
+  std::vector<Row> rows;
+  std::string bad;
+  char* line = nullptr;
+  size_t capacity = 0;
+  int number = 0;
+  while (getline(&line, &capacity, in) >= 0) {
+    ++number;
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (text.empty() || text[0] == '#') continue;
+    size_t first = text.find(' ');
+    size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
+    Row row;
+    if (second == std::string::npos || !cli::ParseInt(text.substr(0, first), &row.section) ||
+        !cli::ParseInt(text.substr(first + 1, second - first - 1), &row.item) ||
+        row.section < 0 || row.item < 0 || !Unescape(text.substr(second + 1), &row.value) ||
+        row.value.size() >= static_cast<size_t>(kValueBuffer)) {
+      bad = "line " + std::to_string(number) + " is not \"SECTION ITEM VALUE\"";
+      break;
+    }
+    rows.push_back(row);
+  }
+  free(line);
+  if (in != stdin) std::fclose(in);
+  if (!bad.empty()) return cli::BadUsage(context, bad + "; nothing imported");
+  std::set<int> sections;
+  for (const Row& row : rows) {
+    cfg_set_string(row.section, row.item, row.value.c_str());
+    sections.insert(row.section);
+  }
+  for (int section : sections)
+    if (cfg_save(section) != 0) return cli::Failed(context, "saving section " + std::to_string(section) + " failed");
+  std::fprintf(context.err, "imported %zu items into %zu sections\n", rows.size(), sections.size());
+  return cli::kDone;
+}
+PS_CLI_COMMAND("import", "[FILE]", "set and save the items of an export", RunImport);
+
+int RunPowerCycle(cli::Context& context, const cli::Args& args) {
+  if (!args.empty()) return cli::BadUsage(context, "powercycle takes no arguments");
+  if (phonehost::PowerCycle() != 0) return cli::Failed(context, "power cycle failed");
+  return cli::kDone;
+}
+PS_CLI_COMMAND("powercycle", "", "simulate a reboot: unsaved changes are dropped", RunPowerCycle);
+
+}  // namespace

@@ -1,0 +1,174 @@
+// phonesetting: the command-line tool over libPhoneSetting and the embedded host.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "host/phonehost.h"
+#include "tools/phonesetting/Command.h"
+
+namespace {
+
+// The library builds its singletons, and so reads the store, while it loads, before main
+// runs. --home must reach the host before that, so the executable's pre-init hook sets it.
+void ApplyHomeBeforeLoad(int argc, char** argv, char**) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--home") == 0) setenv("PHONESETTING_HOME", argv[i + 1], 1);
+}
+__attribute__((section(".preinit_array"), used)) void (*const g_apply_home)(int, char**,
+                                                                             char**) =
+    ApplyHomeBeforeLoad;
+
+void PrintUsage(FILE* out) {
+  std::fprintf(out,
+               "usage: phonesetting [--home DIR] [--json] [--at \"YYYY-MM-DD HH:MM\"] VERB "
+               "[ARGS...]\n\nverbs:\n");
+  std::vector<cli::Command> rows = cli::Commands();
+  std::sort(rows.begin(), rows.end(), [](const cli::Command& a, const cli::Command& b) {
+    return std::strcmp(a.verb, b.verb) < 0;
+  });
+  for (const cli::Command& row : rows) {
+    std::string head = std::string(row.verb) + " " + row.usage;
+    std::fprintf(out, "  %-44s %s\n", head.c_str(), row.summary);
+  }
+  std::fprintf(out,
+               "\nexit status: 0 done, 1 failed, 2 bad usage. The store lives in $PHONESETTING_HOME "
+               "(default ~/.phonesetting).\n");
+}
+
+// Splits a shell line into words: blanks separate, '...' and "..." quote, \ escapes.
+bool SplitLine(const std::string& line, cli::Args* words) {
+  std::string word;
+  bool in_word = false;
+  char quote = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quote) {
+      if (c == quote) {
+        quote = 0;
+      } else if (c == '\\' && quote == '"' && i + 1 < line.size()) {
+        word += line[++i];
+      } else {
+        word += c;
+      }
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      in_word = true;
+    } else if (c == '\\' && i + 1 < line.size()) {
+      word += line[++i];
+      in_word = true;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      if (in_word) words->push_back(word);
+      word.clear();
+      in_word = false;
+    } else if (c == '#' && !in_word) {
+      break;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (quote) return false;
+  if (in_word) words->push_back(word);
+  return true;
+}
+
+// Runs one command line: takes the options that may stand anywhere on it, then the verb.
+int RunLine(cli::Context& base, cli::Args words, bool allow_home) {
+  cli::Context context = base;
+  for (size_t i = 0; i < words.size();) {
+    if (words[i] == "--json") {
+      context.json = true;
+      words.erase(words.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  std::string value;
+  bool missing = false;
+  if (cli::TakeOption(&words, "--home", &value, &missing) && !allow_home)
+    return cli::BadUsage(context, "--home is given when the tool starts, not in the shell");
+  std::string at;
+  bool fixed_time = cli::TakeOption(&words, "--at", &at, &missing);
+  if (missing) return cli::BadUsage(context, "an option lacks its value");
+  if (fixed_time && phonehost::SetFixedTime(at) != 0)
+    return cli::BadUsage(context, "--at wants a local time as \"YYYY-MM-DD HH:MM\", not \"" + at +
+                                      "\"");
+  int result;
+  if (words.empty()) {
+    PrintUsage(context.err);
+    result = cli::kBadUsage;
+  } else {
+    result = cli::RunWords(context, words);
+  }
+  if (fixed_time) phonehost::ClearFixedTime();
+  return result;
+}
+
+int RunShell(cli::Context& context, const cli::Args& args) {
+  if (!args.empty()) return cli::BadUsage(context, "shell takes no arguments");
+  bool prompt = isatty(STDIN_FILENO);
+  int last = cli::kDone;
+  std::string line;
+  while (true) {
+    if (prompt) {
+      std::fputs("phonesetting> ", context.out);
+      std::fflush(context.out);
+    }
+    if (!std::getline(std::cin, line)) break;
+    cli::Args words;
+    if (!SplitLine(line, &words)) {
+      last = cli::BadUsage(context, "unterminated quote");
+      continue;
+    }
+    if (words.empty()) continue;
+    if (words[0] == "exit" || words[0] == "quit") break;
+    if (words[0] == "shell") {
+      last = cli::BadUsage(context, "already in the shell");
+      continue;
+    }
+    last = RunLine(context, words, false);
+    std::fflush(context.out);
+  }
+  if (prompt) std::fputs("\n", context.out);
+  return last;
+}
+PS_CLI_COMMAND("shell", "", "read commands from standard input, one a line, in one process",
+               RunShell);
+
+int RunHelp(cli::Context& context, const cli::Args&) {
+  PrintUsage(context.out);
+  return cli::kDone;
+}
+PS_CLI_COMMAND("help", "", "this text", RunHelp);
+
+}  // namespace
+
+namespace cli {
+
+int RunWords(Context& context, const Args& words) {
+  const Command* command = FindCommand(words[0]);
+  if (command == nullptr) return BadUsage(context, "unknown verb \"" + words[0] + "\"; try help");
+  Context local = context;
+  local.command = command;
+  return command->run(local, Args(words.begin() + 1, words.end()));
+}
+
+}  // namespace cli
+
+int main(int argc, char** argv) {
+  phonehost::EnsureInitialized();
+  cli::Context context;
+  context.interactive = isatty(STDOUT_FILENO);
+  cli::Args words(argv + 1, argv + argc);
+  if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
+    PrintUsage(stdout);
+    return cli::kDone;
+  }
+  int result = RunLine(context, words, true);
+  std::fflush(stdout);
+  return result;
+}
