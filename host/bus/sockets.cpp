@@ -1,0 +1,249 @@
+// The bus between processes: each watcher binds a Unix datagram socket under <data dir>/bus;
+// a sender delivers to every socket there.
+#include <dirent.h>
+#include <errno.h>
+#include <poll.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+
+#include "host/bus/internal.h"
+#include "host/phonehost.h"
+#include "platform/runtime.h"
+
+namespace phonehost {
+namespace bus {
+namespace {
+
+constexpr int kPollMilliseconds = 200;
+constexpr const char* kSocketSuffix = ".sock";
+
+std::atomic<unsigned> g_watch_counter{0};
+
+std::string FallbackDataDirectory() {
+  const char* home = getenv("PHONESETTING_HOME");
+  if (home != nullptr && home[0] != '\0') return home;
+  const char* user_home = getenv("HOME");
+  if (user_home == nullptr || user_home[0] == '\0') {
+    const struct passwd* entry = getpwuid(getuid());
+    user_home = entry != nullptr ? entry->pw_dir : nullptr;
+  }
+  if (user_home == nullptr || user_home[0] == '\0') return "";
+  return std::string(user_home) + "/.phonesetting";
+}
+
+// Creates `path` and its missing parents, private to the user: only the user's own
+// processes may put messages on the bus.
+bool MakeDirectories(const std::string& path) {
+  for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    const std::string prefix = path.substr(0, slash);
+    if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+bool HasSuffix(const char* name, const char* suffix) {
+  const size_t n = strlen(name), s = strlen(suffix);
+  return n > s && strcmp(name + n - s, suffix) == 0;
+}
+
+bool FillAddress(const std::string& path, sockaddr_un* address) {
+  memset(address, 0, sizeof *address);
+  address->sun_family = AF_UNIX;
+  if (path.size() >= sizeof address->sun_path) return false;
+  memcpy(address->sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// Closes the watcher's socket and removes its name, however WatchBus is left.
+struct BoundSocket {
+  int fd = -1;
+  std::string path;
+  ~BoundSocket() {
+    if (fd >= 0) close(fd);
+    if (!path.empty()) unlink(path.c_str());
+  }
+};
+
+// True when the datagram came from this user or from root (the kernel fills the credentials).
+bool FromTrustedSender(msghdr* header) {
+  for (cmsghdr* c = CMSG_FIRSTHDR(header); c != nullptr; c = CMSG_NXTHDR(header, c)) {
+    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS) {
+      ucred credentials;
+      memcpy(&credentials, CMSG_DATA(c), sizeof credentials);
+      return credentials.uid == geteuid() || credentials.uid == 0;
+    }
+  }
+  return false;
+}
+
+// Reads every queued datagram; false on a socket error.
+bool Drain(int fd, const std::function<void(const BusMessage&)>& on_message) {
+  for (;;) {
+    // One byte more than a message so that an oversized datagram is seen as such.
+    char buffer[sizeof(WireMessage) + 1];
+    iovec io{buffer, sizeof buffer};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+    msghdr header{};
+    header.msg_iov = &io;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(fd, &header, MSG_DONTWAIT);
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
+      if (errno == EINTR) continue;
+      return false;
+    }
+    BusMessage message{};
+    if (!FromTrustedSender(&header) || (header.msg_flags & MSG_TRUNC) ||
+        !Decode(buffer, static_cast<size_t>(n), &message)) {
+      rl_log_err("WatchBus ignored a malformed or foreign message.");
+      continue;
+    }
+    on_message(message);
+  }
+}
+
+}  // namespace
+
+WireMessage Encode(const BusMessage& message) {
+  WireMessage wire{};
+  wire.magic = kWireMagic;
+  wire.version = kWireVersion;
+  wire.broadcast = message.broadcast ? 1 : 0;
+  wire.target = message.target;
+  wire.message = message.message;
+  wire.param1 = message.param1;
+  wire.param2 = message.param2;
+  wire.length = message.length;
+  return wire;
+}
+
+bool Decode(const void* data, size_t size, BusMessage* message) {
+  if (data == nullptr || size != sizeof(WireMessage)) return false;
+  WireMessage wire;
+  memcpy(&wire, data, sizeof wire);
+  if (wire.magic != kWireMagic || wire.version != kWireVersion || wire.broadcast > 1)
+    return false;
+  message->broadcast = wire.broadcast == 1;
+  message->target = wire.target;
+  message->message = wire.message;
+  message->param1 = wire.param1;
+  message->param2 = wire.param2;
+  message->length = wire.length;
+  return true;
+}
+
+std::string BusDataDirectory() {
+  EnsureInitialized();
+  const std::string base = DataDir();
+  return base.empty() ? FallbackDataDirectory() : base;
+}
+
+std::string SocketDirectory() {
+  const std::string base = BusDataDirectory();
+  return base.empty() ? "" : base + "/bus";
+}
+
+void SendToWatchers(const BusMessage& message) {
+  const std::string directory = SocketDirectory();
+  if (directory.empty()) return;
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return;  // nobody has watched yet
+  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    closedir(listing);
+    rl_log_err("ipc: no socket for the bus, error %d.", errno);
+    return;
+  }
+  const WireMessage wire = Encode(message);
+  while (const dirent* entry = readdir(listing)) {
+    if (!HasSuffix(entry->d_name, kSocketSuffix)) continue;
+    const std::string path = directory + "/" + entry->d_name;
+    sockaddr_un address;
+    if (!FillAddress(path, &address)) continue;
+    ssize_t n;
+    do {
+      n = sendto(fd, &wire, sizeof wire, MSG_DONTWAIT | MSG_NOSIGNAL,
+                 reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (n < 0 && errno == EINTR);
+    if (n >= 0) continue;
+    if (errno == ECONNREFUSED) {
+      unlink(path.c_str());  // its watcher is gone
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      rl_log_err("ipc: watcher %s is not keeping up, message dropped.", entry->d_name);
+    }
+  }
+  close(fd);
+  closedir(listing);
+}
+
+}  // namespace bus
+
+// The socket is bound before keep_going is first asked, so a caller may treat that first
+// call as "watching now".
+int WatchBus(const std::function<void(const BusMessage&)>& on_message,
+             const std::function<bool()>& keep_going) {
+  if (!on_message || !keep_going) {
+    rl_log_err("WatchBus failed, no callback given.");
+    return -1;
+  }
+  const std::string base = bus::BusDataDirectory();
+  if (base.empty()) {
+    rl_log_err("WatchBus failed, no data directory.");
+    return -1;
+  }
+  const std::string directory = base + "/bus";
+  if (!bus::MakeDirectories(directory)) {
+    rl_log_err("WatchBus failed to create %s, error %d.", directory.c_str(), errno);
+    return -1;
+  }
+
+  bus::BoundSocket bound;
+  bound.fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (bound.fd < 0) {
+    rl_log_err("WatchBus failed, no socket, error %d.", errno);
+    return -1;
+  }
+  const int on = 1;
+  setsockopt(bound.fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
+
+  const std::string path = directory + "/" + std::to_string(getpid()) + "-" +
+                           std::to_string(bus::g_watch_counter++) + bus::kSocketSuffix;
+  sockaddr_un address;
+  if (!bus::FillAddress(path, &address)) {
+    rl_log_err("WatchBus failed, the path %s is too long.", path.c_str());
+    return -1;
+  }
+  unlink(path.c_str());  // left by a dead process that had our pid
+  if (bind(bound.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    rl_log_err("WatchBus failed to bind %s, error %d.", path.c_str(), errno);
+    return -1;
+  }
+  bound.path = path;
+  chmod(path.c_str(), 0600);
+
+  while (keep_going()) {
+    pollfd waiting{bound.fd, POLLIN, 0};
+    const int ready = poll(&waiting, 1, bus::kPollMilliseconds);
+    if (ready < 0 && errno != EINTR) {
+      rl_log_err("WatchBus failed, poll error %d.", errno);
+      return -1;
+    }
+    if (ready > 0 && !bus::Drain(bound.fd, on_message)) {
+      rl_log_err("WatchBus failed, receive error %d.", errno);
+      return -1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace phonehost

@@ -1,0 +1,88 @@
+// The holiday calendar: dates kept in the store's records, checked against the local date.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/holidays.h"
+#include "host/journal.h"
+#include "host/phonehost.h"
+#include "host/runtime/calendar.h"
+#include "host/runtime/internal.h"
+#include "platform/holiday.h"
+#include "platform/runtime.h"
+
+namespace phonehost {
+namespace {
+
+constexpr const char* kHolidayKind = "holiday";
+
+int DateKey(int year, int month, int day) { return year * 10000 + month * 100 + day; }
+
+bool KeyOf(const std::string& date, int* key) {
+  int year = 0, month = 0, day = 0;
+  if (!calendar::ParseDate(date, &year, &month, &day)) return false;
+  *key = DateKey(year, month, day);
+  return true;
+}
+
+bool Contains(int key) {
+  for (const auto& record : ListRecords(kHolidayKind))
+    if (record.first == key) return true;
+  return false;
+}
+
+}  // namespace
+
+int AddHoliday(const std::string& date) {
+  int key = 0;
+  if (!KeyOf(date, &key)) {
+    rl_log_err("AddHoliday failed, \"%.32s\" is not a date (YYYY-MM-DD).", date.c_str());
+    return -1;
+  }
+  EnsureInitialized();
+  if (PutRecord(kHolidayKind, key, date) != 0) {
+    rl_log_err("AddHoliday failed, %s was not stored.", date.c_str());
+    return -1;
+  }
+  return 0;
+}
+
+int RemoveHoliday(const std::string& date) {
+  int key = 0;
+  if (!KeyOf(date, &key)) {
+    rl_log_err("RemoveHoliday failed, \"%.32s\" is not a date (YYYY-MM-DD).", date.c_str());
+    return -1;
+  }
+  EnsureInitialized();
+  if (!Contains(key)) {
+    rl_log_err("RemoveHoliday failed, %s is not a holiday.", date.c_str());
+    return -1;
+  }
+  return DeleteRecord(kHolidayKind, key) == 0 ? 0 : -1;
+}
+
+std::vector<std::string> ListHolidays() {
+  EnsureInitialized();
+  auto records = ListRecords(kHolidayKind);
+  std::sort(records.begin(), records.end());
+  std::vector<std::string> dates;
+  for (const auto& record : records) dates.push_back(record.second);
+  return dates;
+}
+
+}  // namespace phonehost
+
+int UserControl::CheckInHoliday(char* text, bool flag) {
+  if (phonehost::JournalOn())
+    phonehost::JournalRecord("CheckInHoliday", {text != nullptr ? text : "", flag ? "1" : "0"});
+  PARSED_TIME_T today{};
+  phonehost::LocalNow(&today);
+  phonehost::EnsureInitialized();
+  return phonehost::Contains(phonehost::DateKey(today.year, today.month + 1, today.day)) ? 1 : 0;
+}
+
+UserControl* GetUserControl() {
+  // One calendar per process; UserControl holds no state of its own.
+  static UserControl control;
+  return &control;
+}

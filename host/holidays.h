@@ -1,0 +1,20 @@
+// The holiday calendar's list of dates, for the phonesetting tool and tests.
+#ifndef HOST_HOLIDAYS_H
+#define HOST_HOLIDAYS_H
+
+#include <string>
+#include <vector>
+
+namespace phonehost {
+
+// `date` is "YYYY-MM-DD", a real calendar date. 0 on success, -1 for a malformed date or a
+// store failure. Adding a date twice keeps one entry.
+int AddHoliday(const std::string& date);
+// -1 for a malformed date or a date that is not in the calendar.
+int RemoveHoliday(const std::string& date);
+// Every date in the calendar, "YYYY-MM-DD", oldest first.
+std::vector<std::string> ListHolidays();
+
+}  // namespace phonehost
+
+#endif

@@ -1,0 +1,117 @@
+// Local time and uptime, each either from the system clocks or fixed by the host API.
+#include <time.h>
+
+#include <atomic>
+#include <climits>
+#include <mutex>
+#include <string>
+
+#include "host/journal.h"
+#include "host/phonehost.h"
+#include "host/runtime/calendar.h"
+#include "host/runtime/internal.h"
+#include "platform/runtime.h"
+
+namespace phonehost {
+namespace {
+
+std::mutex g_time_mutex;
+bool g_time_fixed = false;
+PARSED_TIME_T g_fixed_time{};
+
+std::atomic<int> g_fixed_uptime{-1};
+
+bool ParseLocalTime(const std::string& text, PARSED_TIME_T* out) {
+  // "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS", every field with its exact digit count.
+  if (text.size() != 16 && text.size() != 19) return false;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (!calendar::ParseDate(text.substr(0, 10), &year, &month, &day)) return false;
+  if (text[10] != ' ' || text[13] != ':') return false;
+  if (!calendar::ReadDigits(text, 11, 2, &hour) || !calendar::ReadDigits(text, 14, 2, &minute))
+    return false;
+  if (text.size() == 19 &&
+      (text[16] != ':' || !calendar::ReadDigits(text, 17, 2, &second)))
+    return false;
+  if (hour > 23 || minute > 59 || second > 59) return false;
+
+  out->week_day = calendar::WeekDay(year, month, day);
+  out->day = day;
+  out->month = month - 1;
+  out->year = year;
+  out->second = second;
+  out->minute = minute;
+  out->hour = hour;
+  out->year_day = calendar::DayOfYear(year, month, day);
+  return true;
+}
+
+void SystemLocalTime(PARSED_TIME_T* now) {
+  struct timespec ts {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  struct tm local {};
+  time_t seconds = ts.tv_sec;
+  localtime_r(&seconds, &local);
+  now->week_day = local.tm_wday;
+  now->day = local.tm_mday;
+  now->month = local.tm_mon;
+  now->year = local.tm_year + 1900;
+  now->second = local.tm_sec;
+  now->minute = local.tm_min;
+  now->hour = local.tm_hour;
+  now->year_day = local.tm_yday;
+}
+
+}  // namespace
+
+void LocalNow(PARSED_TIME_T* now) {
+  {
+    std::lock_guard<std::mutex> lock(g_time_mutex);
+    if (g_time_fixed) {
+      *now = g_fixed_time;
+      return;
+    }
+  }
+  SystemLocalTime(now);
+}
+
+int SetFixedTime(const std::string& local_time) {
+  PARSED_TIME_T parsed{};
+  if (!ParseLocalTime(local_time, &parsed)) return -1;
+  std::lock_guard<std::mutex> lock(g_time_mutex);
+  g_fixed_time = parsed;
+  g_time_fixed = true;
+  return 0;
+}
+
+void ClearFixedTime() {
+  std::lock_guard<std::mutex> lock(g_time_mutex);
+  g_time_fixed = false;
+}
+
+void SetUptime(int seconds) { g_fixed_uptime = seconds < 0 ? -1 : seconds; }
+
+}  // namespace phonehost
+
+extern "C" {
+
+int rl_get_parsedtime(PARSED_TIME_T* now) {
+  if (phonehost::JournalOn()) phonehost::JournalRecord("rl_get_parsedtime", {});
+  if (now == nullptr) {
+    rl_log_err("rl_get_parsedtime failed, the buffer is NULL.");
+    return -1;
+  }
+  phonehost::LocalNow(now);
+  return 0;
+}
+
+int rl_get_uptime_seconds(void) {
+  if (phonehost::JournalOn()) phonehost::JournalRecord("rl_get_uptime_seconds", {});
+  const int fixed = phonehost::g_fixed_uptime.load();
+  if (fixed >= 0) return fixed;
+  // Boot time counts suspended time too: the device's notion of "since it started".
+  struct timespec ts {};
+  if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0) clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec > INT_MAX ? INT_MAX : static_cast<int>(ts.tv_sec);
+}
+
+}  // extern "C"

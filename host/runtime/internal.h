@@ -1,0 +1,18 @@
+// The runtime's entry points for the rest of the host (not part of the platform interface).
+#ifndef HOST_RUNTIME_INTERNAL_H
+#define HOST_RUNTIME_INTERNAL_H
+
+#include "platform/runtime.h"
+
+namespace phonehost {
+
+// The local time as rl_get_parsedtime reports it (fixed clock included), without a journal
+// entry: for host services that read the clock on the caller's behalf.
+void LocalNow(PARSED_TIME_T* now);
+
+// Back to the level named by PHONESETTING_LOG and to stderr.
+void ResetLogging();
+
+}  // namespace phonehost
+
+#endif

@@ -1,0 +1,149 @@
+// Log lines: level filter from PHONESETTING_LOG, stderr or a sink, one journal entry per line.
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "host/journal.h"
+#include "host/phonehost.h"
+#include "host/runtime/internal.h"
+#include "platform/runtime.h"
+
+namespace phonehost {
+namespace {
+
+// Longer lines are cut: the device's log has no use for unbounded text.
+constexpr size_t kMaxLine = 2048;
+
+using Sink = std::function<void(LogLevel, const std::string&)>;
+
+std::atomic<int> g_level{static_cast<int>(LogLevel::Error)};
+std::once_flag g_level_once;
+std::mutex g_sink_mutex;
+std::shared_ptr<const Sink> g_sink;  // null: stderr
+
+LogLevel LevelFromEnvironment() {
+  const char* text = getenv("PHONESETTING_LOG");
+  if (text == nullptr) return LogLevel::Error;
+  if (strcmp(text, "info") == 0) return LogLevel::Info;
+  if (strcmp(text, "debug") == 0) return LogLevel::Debug;
+  if (strcmp(text, "none") == 0) return LogLevel::None;
+  return LogLevel::Error;
+}
+
+LogLevel CurrentLevel() {
+  std::call_once(g_level_once, [] { g_level = static_cast<int>(LevelFromEnvironment()); });
+  return static_cast<LogLevel>(g_level.load(std::memory_order_relaxed));
+}
+
+const char* LevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Error: return "err";
+    case LogLevel::Info: return "info";
+    case LogLevel::Debug: return "debug";
+    case LogLevel::None: break;
+  }
+  return "none";
+}
+
+void WriteToStderr(LogLevel level, const char* text, size_t length) {
+  // One write per line so that lines of concurrent threads do not interleave.
+  std::string line = LevelName(level);
+  line += ": ";
+  line.append(text, length);
+  if (length == 0 || text[length - 1] != '\n') line += '\n';
+  size_t done = 0;
+  while (done < line.size()) {
+    ssize_t n = write(STDERR_FILENO, line.data() + done, line.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+}
+
+void LogV(LogLevel level, const char* call, const char* format, va_list args) {
+  const LogLevel threshold = CurrentLevel();
+  const bool shown = threshold != LogLevel::None && level <= threshold;
+  const bool journal = JournalOn();
+  if (!shown && !journal) return;
+
+  char buffer[kMaxLine];
+  size_t length = 0;
+  if (format != nullptr) {
+    int n = vsnprintf(buffer, sizeof buffer, format, args);
+    if (n < 0) {
+      buffer[0] = '\0';
+    } else {
+      length = static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n)
+                                                       : sizeof buffer - 1;
+    }
+  } else {
+    buffer[0] = '\0';
+  }
+
+  if (journal) JournalRecord(call, {std::string(buffer, length)});
+  if (!shown) return;
+
+  std::shared_ptr<const Sink> sink;
+  {
+    std::lock_guard<std::mutex> lock(g_sink_mutex);
+    sink = g_sink;
+  }
+  if (sink) {
+    (*sink)(level, std::string(buffer, length));
+  } else {
+    WriteToStderr(level, buffer, length);
+  }
+}
+
+}  // namespace
+
+void SetLogLevel(LogLevel level) {
+  CurrentLevel();  // the environment is read once; a later first use must not undo this
+  g_level = static_cast<int>(level);
+}
+
+void SetLogSink(std::function<void(LogLevel, const std::string&)> sink) {
+  std::shared_ptr<const Sink> next;
+  if (sink) next = std::make_shared<const Sink>(std::move(sink));
+  std::lock_guard<std::mutex> lock(g_sink_mutex);
+  g_sink = std::move(next);
+}
+
+void ResetLogging() {
+  CurrentLevel();
+  g_level = static_cast<int>(LevelFromEnvironment());
+  SetLogSink(nullptr);
+}
+
+}  // namespace phonehost
+
+extern "C" {
+
+void rl_log_err(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  phonehost::LogV(phonehost::LogLevel::Error, "rl_log_err", format, args);
+  va_end(args);
+}
+
+void rl_log_info(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  phonehost::LogV(phonehost::LogLevel::Info, "rl_log_info", format, args);
+  va_end(args);
+}
+
+void rl_log_debug(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  phonehost::LogV(phonehost::LogLevel::Debug, "rl_log_debug", format, args);
+  va_end(args);
+}
+
+}  // extern "C"
