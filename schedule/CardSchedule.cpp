@@ -1,7 +1,32 @@
-// CCardSchedule: singleton frame.
+// CCardSchedule: card admission by status and card schedules.
 #include "schedule/CardSchedule.h"
 
+#include <string.h>
+
 #include "frame/Singleton.h"
+#include "platform/runtime.h"
+#include "platform/store_lists.h"
+#include "schedule/ScheduleText.h"
+
+namespace {
+
+namespace text = ps::schedule_text;
+
+const int kAlwaysAllowed = 0;
+const int kNeverAllowed = 2;
+const int kModeOnlyTime = 0;
+const int kModeOnlyDays = 1;
+const int kModeNormal = 2;
+const int kMaxKeySchedules = 32;
+
+PARSED_TIME_T Now() {
+  PARSED_TIME_T now;
+  memset(&now, 0, sizeof(now));
+  rl_get_parsedtime(&now);
+  return now;
+}
+
+}  // namespace
 
 CCardSchedule* CCardSchedule::instance = nullptr;
 
@@ -9,3 +34,101 @@ CCardSchedule* CCardSchedule::GetInstance() { return ps::SingletonGet(instance);
 void CCardSchedule::ReleaseInstance() { ps::SingletonRelease(instance); }
 
 CCardSchedule::~CCardSchedule() = default;
+
+int CCardSchedule::CheckCardStatus(DOOR_KEY_T* key) {
+  if (key == nullptr) {
+    rl_log_err("%s-%d::Bad parameters", "CheckCardStatus", __LINE__);
+    return -1;
+  }
+  if (key->card_status == kNeverAllowed) {
+    rl_log_info("%s-%d::Card is not allowed to pass", "CheckCardStatus", __LINE__);
+    return -1;
+  }
+  if (key->card_status == kAlwaysAllowed) {
+    rl_log_info("%s-%d::Card is always allowed to pass", "CheckCardStatus", __LINE__);
+    return 0;
+  }
+  return CheckCardSchedule(key);
+}
+
+int CCardSchedule::CheckCardSchedule(DOOR_KEY_T* key) {
+  if (key == nullptr) return -1;
+  CARD_SCHEDULE_T* head = cfg_get_cardschedule_list();
+  if (head == nullptr) {
+    rl_log_err("%s-%d scheduel_header is null", "CheckCardSchedule", __LINE__);
+    return -1;
+  }
+  int result = -1;
+  for (CARD_SCHEDULE_T* schedule = head; schedule != nullptr && result != 0;
+       schedule = schedule->next) {
+    for (int i = 0; i < kMaxKeySchedules && key->schedule_ids[i] != 0; ++i) {
+      if (key->schedule_ids[i] != schedule->schedule_id) continue;
+      if (schedule->schedule_mode == kModeOnlyTime) {
+        result = CheckCardScheduleTime(schedule);
+        rl_log_debug("%s-%d:: Only Time ret %d", "CheckCardSchedule", __LINE__, result);
+      } else if (schedule->schedule_mode == kModeOnlyDays) {
+        result = CheckCardScheduleWeek(schedule);
+        rl_log_debug("%s-%d:: Only Days ret %d", "CheckCardSchedule", __LINE__, result);
+      } else if (schedule->schedule_mode == kModeNormal) {
+        result = CheckCardScheduleDate(schedule);
+        rl_log_debug("%s-%d:: Normal %d", "CheckCardSchedule", __LINE__, result);
+      }
+      if (result == 0) break;
+    }
+  }
+  cfg_destory_cardschedule_list(head);
+  return result;
+}
+
+int CCardSchedule::CheckCardScheduleTime(CARD_SCHEDULE_T* schedule) {
+  if (schedule == nullptr) {
+    rl_log_err("%s-%d::bad parameters", "CheckCardScheduleTime", __LINE__);
+    return -1;
+  }
+  if (rl_str_isempty(schedule->start_time) || rl_str_isempty(schedule->end_time)) {
+    rl_log_debug("%s-%d: timestamp is empty", "CheckCardScheduleTime", __LINE__);
+    return 0;
+  }
+  const PARSED_TIME_T now = Now();
+  rl_log_debug("%s-%d:parsedtime hour %d min %d", "CheckCardScheduleTime", __LINE__, now.hour,
+               now.minute);
+  int start_hour = 0, start_minute = 0, end_hour = 0, end_minute = 0;
+  // A time that does not read as hours:minutes logs zeros and never matches.
+  const bool start_ok = text::ParseCardClock(schedule->start_time, sizeof(schedule->start_time),
+                                             &start_hour, &start_minute);
+  const bool end_ok = text::ParseCardClock(schedule->end_time, sizeof(schedule->end_time),
+                                           &end_hour, &end_minute);
+  rl_log_err("%s-%d:: start hour %d", "CheckCardScheduleTime", __LINE__, start_hour);
+  rl_log_err("%s-%d:: start min %d", "CheckCardScheduleTime", __LINE__, start_minute);
+  rl_log_err("%s-%d:: end hour %d", "CheckCardScheduleTime", __LINE__, end_hour);
+  rl_log_err("%s-%d:: end min %d", "CheckCardScheduleTime", __LINE__, end_minute);
+  if (!start_ok || !end_ok) return -1;
+  const int minute_of_day = now.hour * 60 + now.minute;
+  if (minute_of_day < start_hour * 60 + start_minute || minute_of_day > end_hour * 60 + end_minute)
+    return -1;
+  rl_log_debug("%s-%d: schedule time valid", "CheckCardScheduleTime", __LINE__);
+  return 0;
+}
+
+int CCardSchedule::CheckCardScheduleWeek(CARD_SCHEDULE_T* schedule) {
+  if (schedule == nullptr) return -1;
+  if (schedule->week_mask == 0) return 0;
+  const PARSED_TIME_T now = Now();
+  rl_log_debug("%s-%d:parsedtime week %d", "CheckCardScheduleWeek", __LINE__, now.week_day);
+  if (!text::MaskNamesWeekday(schedule->week_mask, now.week_day)) return -1;
+  return CheckCardScheduleTime(schedule);
+}
+
+int CCardSchedule::CheckCardScheduleDate(CARD_SCHEDULE_T* schedule) {
+  if (schedule == nullptr) return -1;
+  const PARSED_TIME_T now = Now();
+  // Whole dates as YYYYMMDD numbers: a range may span months and year ends.
+  const int32_t first = text::ParseCardDate(schedule->start_date, sizeof(schedule->start_date));
+  const int32_t last = text::ParseCardDate(schedule->end_date, sizeof(schedule->end_date));
+  if (first < 0 || last < 0) return -1;
+  const int32_t today = now.year * 10000 + (now.month + 1) * 100 + now.day;
+  if (today < first || today > last) return -1;
+  if (CheckCardScheduleWeek(schedule) != 0) return -1;
+  if (CheckCardScheduleTime(schedule) != 0) return -1;
+  return 0;
+}

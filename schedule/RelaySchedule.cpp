@@ -4,14 +4,76 @@
 #include <string.h>
 
 #include "frame/Singleton.h"
+#include "platform/devctrl.h"
+#include "platform/holiday.h"
+#include "platform/runtime.h"
 #include "platform/store.h"
+#include "platform/store_lists.h"
+#include "schedule/ScheduleText.h"
 
 namespace {
+
+namespace text = ps::schedule_text;
+
+const char kModule[] = "RelaySchedule";
+const char kBadRelayId[] = "%s-%s-%d, Relay ID %d does not need to exist\n";
 
 const int kSection = 51;
 // Per local relay A, B, C: its schedule enable item and its schedule-id list item.
 const int kRelayEnableItem[3] = {541, 543, 545};
 const int kRelayIdsItem[3] = {542, 544, 546};
+// Per cloud relay 0, 1.
+const int kCloudEnableItem[2] = {547, 549};
+const int kCloudIdsItem[2] = {548, 550};
+// Relay polarity: item 315 + relay; 0 means open drives level 1.
+const int kPolarityItemBase = 315;
+// Schedule sources in the store's list.
+const int kLocalSource = -1;
+const int kCloudSource = 0;
+
+const size_t kIdsSize = sizeof(static_cast<CRelaySchedule*>(nullptr)->relay_schedule_ids[0]);
+
+// Holds a pthread mutex for the guard's lifetime.
+class MutexGuard {
+ public:
+  explicit MutexGuard(pthread_mutex_t* mutex) : mutex_(mutex) { pthread_mutex_lock(mutex_); }
+  ~MutexGuard() { pthread_mutex_unlock(mutex_); }
+  MutexGuard(const MutexGuard&) = delete;
+  MutexGuard& operator=(const MutexGuard&) = delete;
+
+ private:
+  pthread_mutex_t* mutex_;
+};
+
+// Copies a 64-byte text field that may lack its terminator, cut to 63 characters.
+void CopyField(char (&destination)[64], const char (&source)[64]) {
+  size_t length = text::BoundedLength(source, sizeof(source));
+  if (length > sizeof(destination) - 1) length = sizeof(destination) - 1;
+  memcpy(destination, source, length);
+  destination[length] = '\0';
+}
+
+RELAY_SCHEDULE_T RuleFromNode(const SCHEDULE_LIST_NODE_T& node) {
+  RELAY_SCHEDULE_T rule;
+  memset(&rule, 0, sizeof(rule));
+  rule.schedule_type = node.schedule_type;
+  CopyField(rule.date_range, node.date_range);
+  CopyField(rule.week_days, node.week_days);
+  CopyField(rule.time_range, node.time_range);
+  return rule;
+}
+
+const SCHEDULE_LIST_NODE_T* FindNode(const SCHEDULE_LIST_NODE_T* head, int32_t id) {
+  for (const SCHEDULE_LIST_NODE_T* node = head; node != nullptr; node = node->next)
+    if (node->schedule_id == id) return node;
+  return nullptr;
+}
+
+int MinuteOfDay(const PARSED_TIME_T& now) { return now.hour * 60 + now.minute; }
+
+int32_t Today(const PARSED_TIME_T& now) {
+  return now.year * 10000 + (now.month + 1) * 100 + now.day;
+}
 
 }  // namespace
 
@@ -26,12 +88,270 @@ CRelaySchedule::CRelaySchedule() {
   memset(cloud_relay_enable, 0, sizeof(cloud_relay_enable));
   memset(cloud_relay_schedule_ids, 0, sizeof(cloud_relay_schedule_ids));
   for (int relay = 0; relay < 3; ++relay) {
+    pthread_mutex_init(&relay_mutex[relay], nullptr);
     relay_enable[relay] = cfg_get_int(kSection, kRelayEnableItem[relay], 0);
     opened_by_schedule[relay] = 1;
     cfg_get_string(kSection, kRelayIdsItem[relay], relay_schedule_ids[relay],
                    sizeof(relay_schedule_ids[relay]), "");
+    relay_schedule_ids[relay][kIdsSize - 1] = '\0';
   }
   pthread_mutex_init(&cloud_mutex, nullptr);
 }
 
-CRelaySchedule::~CRelaySchedule() { pthread_mutex_destroy(&cloud_mutex); }
+CRelaySchedule::~CRelaySchedule() {
+  for (int relay = 0; relay < 3; ++relay) {
+    relay_schedules[relay].clear();
+    pthread_mutex_destroy(&relay_mutex[relay]);
+  }
+  for (int id = 0; id < 2; ++id) cloud_relay_schedules[id].clear();
+  pthread_mutex_destroy(&cloud_mutex);
+}
+
+int CRelaySchedule::GetRelayScheduleEnable(int relay) {
+  if (relay < 0 || relay > 2) return -1;
+  return relay_enable[relay];
+}
+
+int CRelaySchedule::GetCloudRelayScheduleEnable(int id) {
+  if (id < 0 || id > 1) return -1;
+  return cloud_relay_enable[id];
+}
+
+int CRelaySchedule::CheckRelayScheduleTime(RELAY_SCHEDULE_T* rule) {
+  if (rule == nullptr) return -1;
+  if (rule->time_range[0] == '\0') return 0;
+  if (rule->time_range[0] == '-' && rule->time_range[1] == '\0') return -1;
+  PARSED_TIME_T now;
+  memset(&now, 0, sizeof(now));
+  rl_get_parsedtime(&now);
+  const text::Window window = text::ParseTimeWindow(rule->time_range, sizeof(rule->time_range));
+  return text::WindowAdmits(window, MinuteOfDay(now)) ? 0 : -1;
+}
+
+int CRelaySchedule::CheckRelayScheduleWeek(RELAY_SCHEDULE_T* rule) {
+  if (rule == nullptr) return -1;
+  if (rule->week_days[0] == '\0') return 0;
+  PARSED_TIME_T now;
+  memset(&now, 0, sizeof(now));
+  rl_get_parsedtime(&now);
+  if (!text::NamesWeekday(rule->week_days, sizeof(rule->week_days), now.week_day)) return -1;
+  return CheckRelayScheduleTime(rule);
+}
+
+int CRelaySchedule::CheckRelayScheduleDate(RELAY_SCHEDULE_T* rule) {
+  if (rule == nullptr) return -1;
+  PARSED_TIME_T now;
+  memset(&now, 0, sizeof(now));
+  rl_get_parsedtime(&now);
+  int32_t first = 0, last = 0;
+  if (!text::ParseDateRange(rule->date_range, sizeof(rule->date_range), &first, &last))
+    return -1;
+  const int32_t today = Today(now);
+  if (today < first || today > last) return -1;
+  if (CheckRelayScheduleWeek(rule) != 0) return -1;
+  if (CheckRelayScheduleTime(rule) != 0) return -1;
+  return 0;
+}
+
+int CRelaySchedule::CheckLocalRelay(int relay) {
+  MutexGuard guard(&relay_mutex[relay]);
+  int result = -1;
+  for (RELAY_SCHEDULE_T& rule : relay_schedules[relay]) {
+    switch (rule.schedule_type) {
+      case 0:
+        result = CheckRelayScheduleDate(&rule);
+        break;
+      case 1:
+        result = CheckRelayScheduleWeek(&rule);
+        break;
+      case 2:
+        result = CheckRelayScheduleTime(&rule);
+        break;
+      default:
+        continue;
+    }
+    if (result == 0) break;
+  }
+  return result;
+}
+
+int CRelaySchedule::CheckRelayASchedule() {
+  if (GetUserControl()->CheckInHoliday(nullptr, false) != 0) return -1;
+  return CheckLocalRelay(0);
+}
+
+int CRelaySchedule::CheckRelayBSchedule() {
+  if (GetUserControl()->CheckInHoliday(nullptr, false) != 0) return -1;
+  return CheckLocalRelay(1);
+}
+
+int CRelaySchedule::CheckRelayCSchedule() { return CheckLocalRelay(2); }
+
+int CRelaySchedule::CheckCloudRelaySchedule(int id) {
+  if (id != 0 && id != 1) {
+    rl_log_err(kBadRelayId, kModule, "CheckCloudRelaySchedule", __LINE__, id);
+    return -1;
+  }
+  // The cloud rebuild appends under cloud_mutex; walking under it sees all or none of it.
+  MutexGuard guard(&cloud_mutex);
+  int result = -1;
+  for (RELAY_SCHEDULE_T& rule : cloud_relay_schedules[id]) {
+    switch (rule.schedule_type) {
+      case 0:
+        result = CheckRelayScheduleDate(&rule);
+        break;
+      case 1:
+        result = CheckRelayScheduleWeek(&rule);
+        break;
+      case 2:
+        result = CheckRelayScheduleTime(&rule);
+        break;
+      default:
+        rl_log_err("[%s-%s-%d]: Schedule Type does not exist.\n", kModule,
+                   "CheckCloudRelaySchedule", __LINE__);
+        continue;
+    }
+    if (result == 0) break;
+  }
+  return result;
+}
+
+void CRelaySchedule::ReloadLocalRelay(int relay, const char* function) {
+  char work[kIdsSize];
+  {
+    MutexGuard guard(&relay_mutex[relay]);
+    memcpy(work, relay_schedule_ids[relay], sizeof(work));
+  }
+  work[sizeof(work) - 1] = '\0';
+
+  SCHEDULE_LIST_NODE_T* head = cfg_get_schedule_list_by_source(kLocalSource);
+  if (head == nullptr) {
+    rl_log_info("%s-%d schedule_header is null", function, __LINE__);
+    cfg_set_string(kSection, kRelayIdsItem[relay], "");
+    std::vector<RELAY_SCHEDULE_T> emptied;
+    MutexGuard guard(&relay_mutex[relay]);
+    relay_schedules[relay].swap(emptied);
+    relay_schedule_ids[relay][0] = '\0';
+    return;
+  }
+
+  // Built off to the side and swapped in, so that a concurrent test sees the old rules or
+  // the new ones, never a part of them.
+  std::vector<RELAY_SCHEDULE_T> rules;
+  char rebuilt[kIdsSize] = "";
+  text::ForEachId(work, sizeof(work), [&](int32_t id) {
+    const SCHEDULE_LIST_NODE_T* node = FindNode(head, id);
+    if (node == nullptr) return;
+    // A number that no longer fits the 63-character list is dropped with its rule, so that
+    // the list names exactly the rules loaded.
+    if (!text::AppendId(rebuilt, sizeof(rebuilt), id)) return;
+    rules.push_back(RuleFromNode(*node));
+  });
+  {
+    MutexGuard guard(&relay_mutex[relay]);
+    relay_schedules[relay].swap(rules);
+    memcpy(relay_schedule_ids[relay], rebuilt, sizeof(rebuilt));
+  }
+  cfg_set_string(kSection, kRelayIdsItem[relay], rebuilt);
+  cfg_destroy_schedule_list(head);
+}
+
+void CRelaySchedule::ReloadRelayASchedule() { ReloadLocalRelay(0, "ReloadRelayASchedule"); }
+void CRelaySchedule::ReloadRelayBSchedule() { ReloadLocalRelay(1, "ReloadRelayBSchedule"); }
+void CRelaySchedule::ReloadRelayCSchedule() { ReloadLocalRelay(2, "ReloadRelayCSchedule"); }
+
+void CRelaySchedule::ReloadCloudRelaySchedule(int id) {
+  if (id != 0 && id != 1) {
+    rl_log_err(kBadRelayId, kModule, "ReloadCloudRelaySchedule", __LINE__, id);
+    return;
+  }
+  {
+    MutexGuard guard(&cloud_mutex);
+    cloud_relay_schedules[id].clear();
+  }
+  char work[kIdsSize];
+  CopyField(work, cloud_relay_schedule_ids[id]);
+
+  SCHEDULE_LIST_NODE_T* head = cfg_get_schedule_list_by_source(kCloudSource);
+  if (head == nullptr) {
+    rl_log_err("%s-%s-%d, pstScheduleHeader is null\n", kModule, "ReloadCloudRelaySchedule",
+               __LINE__);
+    return;
+  }
+  std::vector<RELAY_SCHEDULE_T> rules;
+  text::ForEachId(work, sizeof(work), [&](int32_t number) {
+    const SCHEDULE_LIST_NODE_T* node = FindNode(head, number);
+    if (node != nullptr) rules.push_back(RuleFromNode(*node));
+  });
+  cfg_destroy_schedule_list(head);
+
+  MutexGuard guard(&cloud_mutex);
+  cloud_relay_schedules[id].insert(cloud_relay_schedules[id].end(), rules.begin(), rules.end());
+}
+
+void CRelaySchedule::ReloadCfg() {
+  for (int relay = 0; relay < 3; ++relay)
+    relay_enable[relay] = cfg_get_int(kSection, kRelayEnableItem[relay], 0);
+  for (int id = 0; id < 2; ++id)
+    cloud_relay_enable[id] = cfg_get_int(kSection, kCloudEnableItem[id], 0);
+
+  char stored[3][kIdsSize];
+  for (int relay = 0; relay < 3; ++relay) {
+    cfg_get_string(kSection, kRelayIdsItem[relay], stored[relay], kIdsSize, "");
+    stored[relay][kIdsSize - 1] = '\0';
+  }
+  for (int relay = 0; relay < 3; ++relay) {
+    bool changed;
+    {
+      MutexGuard guard(&relay_mutex[relay]);
+      changed = strncmp(stored[relay], relay_schedule_ids[relay], kIdsSize) != 0;
+      if (changed) memcpy(relay_schedule_ids[relay], stored[relay], kIdsSize);
+    }
+    if (!changed) continue;
+    if (relay == 0) ReloadRelayASchedule();
+    if (relay == 1) ReloadRelayBSchedule();
+    if (relay == 2) ReloadRelayCSchedule();
+  }
+
+  char cloud[2][kIdsSize];
+  for (int id = 0; id < 2; ++id) {
+    cfg_get_string(kSection, kCloudIdsItem[id], cloud[id], kIdsSize, "");
+    cloud[id][kIdsSize - 1] = '\0';
+  }
+  for (int id = 0; id < 2; ++id) {
+    if (strncmp(cloud[id], cloud_relay_schedule_ids[id], kIdsSize) == 0) continue;
+    CopyField(cloud_relay_schedule_ids[id], cloud[id]);
+    ReloadCloudRelaySchedule(id);
+  }
+}
+
+void CRelaySchedule::ReloadSchedule() {
+  ReloadRelayASchedule();
+  ReloadRelayBSchedule();
+  ReloadRelayCSchedule();
+  ReloadCloudRelaySchedule(0);
+  ReloadCloudRelaySchedule(1);
+}
+
+int CRelaySchedule::OpenDoorBySchedule(int relay) {
+  if (relay < 0 || relay > 2) {
+    rl_log_err(kBadRelayId, kModule, "OpenDoorBySchedule", __LINE__, relay);
+    return -1;
+  }
+  const int polarity = cfg_get_int(kSection, kPolarityItemBase + relay, 0);
+  devctrl_set_relay(relay, polarity == 0 ? 1 : 0);
+  opened_by_schedule[relay] = 1;
+  return 0;
+}
+
+int CRelaySchedule::CloseDoorBySchedule(int relay) {
+  if (relay < 0 || relay > 2) {
+    rl_log_err(kBadRelayId, kModule, "CloseDoorBySchedule", __LINE__, relay);
+    return -1;
+  }
+  if (opened_by_schedule[relay] == 0) return -1;
+  const int polarity = cfg_get_int(kSection, kPolarityItemBase + relay, 0);
+  devctrl_set_relay(relay, polarity == 0 ? 0 : 1);
+  opened_by_schedule[relay] = 0;
+  return 0;
+}

@@ -19,6 +19,8 @@ typedef struct RELAY_SCHEDULE_T {
   char time_range[64];    // HH:MM-HH:MM; "" the whole day, "-" never
 } RELAY_SCHEDULE_T;
 
+// Every test answers 0 when inside a schedule now and -1 when not. Relays: 0 A, 1 B, 2 C;
+// cloud relays 0 and 1. Tests read the local clock themselves; only reloads read the store.
 class PS_EXPORT CRelaySchedule {
  public:
   static CRelaySchedule* instance;
@@ -32,6 +34,40 @@ class PS_EXPORT CRelaySchedule {
   CRelaySchedule(const CRelaySchedule&) = delete;
   CRelaySchedule& operator=(const CRelaySchedule&) = delete;
 
+  // The schedule enable of relay 0..2 (-1 for another number) / cloud relay 0..1 (-1 too).
+  int GetRelayScheduleEnable(int relay);
+  int GetCloudRelayScheduleEnable(int id);
+
+  // One rule against the local time: its daily window; its weekdays, then its window; its
+  // dates, then its weekdays, then its window. A null rule, or a text that does not read as
+  // a window or a date range, gives -1.
+  int CheckRelayScheduleTime(RELAY_SCHEDULE_T* rule);
+  int CheckRelayScheduleWeek(RELAY_SCHEDULE_T* rule);
+  int CheckRelayScheduleDate(RELAY_SCHEDULE_T* rule);
+
+  // Whether a relay's loaded rules match now (first match wins). A and B answer -1 on a
+  // holiday; C and the cloud relays never ask the holiday calendar.
+  int CheckRelayASchedule();
+  int CheckRelayBSchedule();
+  int CheckRelayCSchedule();
+  int CheckCloudRelaySchedule(int id);
+
+  // Re-reads the enables and rebuilds each relay whose id list changed in the store.
+  void ReloadCfg();
+  // Rebuilds all five arrays from the id lists held here.
+  void ReloadSchedule();
+  // Rebuilds one local relay's array; writes its rebuilt id list back to its item.
+  void ReloadRelayASchedule();
+  void ReloadRelayBSchedule();
+  void ReloadRelayCSchedule();
+  void ReloadCloudRelaySchedule(int id);
+
+  // Drives relay 0..2 open or shut by its polarity item (51, 315 + relay). Close answers -1
+  // and drives nothing when the relay was not opened by schedule; both answer -1 for another
+  // relay number.
+  int OpenDoorBySchedule(int relay);
+  int CloseDoorBySchedule(int relay);
+
   int32_t relay_enable[3];
   int32_t cloud_relay_enable[2];
   int32_t opened_by_schedule[3];
@@ -40,6 +76,13 @@ class PS_EXPORT CRelaySchedule {
   std::vector<RELAY_SCHEDULE_T> relay_schedules[3];
   std::vector<RELAY_SCHEDULE_T> cloud_relay_schedules[2];
   pthread_mutex_t cloud_mutex;
+  // Per local relay: guards relay_schedules and relay_schedule_ids, so that a test never walks
+  // an array that a rebuild is replacing. Held only for the walk or the swap.
+  pthread_mutex_t relay_mutex[3];
+
+ private:
+  int CheckLocalRelay(int relay);
+  void ReloadLocalRelay(int relay, const char* function);
 };
 
 // Same object as CRelaySchedule::GetInstance().

@@ -1,0 +1,57 @@
+// The store's card schedule list: a fresh malloc'd copy of every card schedule, by id.
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "host/journal.h"
+#include "host/schedules.h"
+#include "platform/store_lists.h"
+
+namespace {
+
+template <size_t N>
+void CopyText(char (&field)[N], const std::string& value) {
+  const size_t length = value.size() < N - 1 ? value.size() : N - 1;
+  memcpy(field, value.data(), length);
+  field[length] = '\0';
+}
+
+}  // namespace
+
+extern "C" {
+
+// Null when there are no card schedules (or a node could not be allocated).
+CARD_SCHEDULE_T* cfg_get_cardschedule_list(void) {
+  if (phonehost::JournalOn()) phonehost::JournalRecord("cfg_get_cardschedule_list", {});
+  CARD_SCHEDULE_T* head = nullptr;
+  CARD_SCHEDULE_T** tail = &head;
+  for (const phonehost::CardScheduleRow& row : phonehost::ListCardSchedules()) {
+    auto* node = static_cast<CARD_SCHEDULE_T*>(calloc(1, sizeof(CARD_SCHEDULE_T)));
+    if (node == nullptr) {
+      cfg_destory_cardschedule_list(head);
+      return nullptr;
+    }
+    node->schedule_id = row.id;
+    node->schedule_mode = row.mode;
+    node->week_mask = row.week_mask;
+    CopyText(node->start_date, row.start_date);
+    CopyText(node->end_date, row.end_date);
+    CopyText(node->start_time, row.start_time);
+    CopyText(node->end_time, row.end_time);
+    *tail = node;
+    tail = &node->next;
+  }
+  return head;
+}
+
+void cfg_destory_cardschedule_list(CARD_SCHEDULE_T* head) {
+  if (phonehost::JournalOn()) phonehost::JournalRecord("cfg_destory_cardschedule_list", {});
+  while (head != nullptr) {
+    CARD_SCHEDULE_T* next = head->next;
+    free(head);
+    head = next;
+  }
+}
+
+}  // extern "C"
