@@ -1,0 +1,124 @@
+// The configuration store's platform calls (platform/store.h): live value, else factory
+// default, else the caller's default; each call leaves one journal entry when it is on.
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "host/journal.h"
+#include "host/store/active_store.h"
+#include "host/store/item_key.h"
+#include "platform/store.h"
+
+namespace phonehost {
+namespace store {
+namespace {
+
+std::string Dec(int value) {
+  char text[12];
+  return std::string(text, FormatInt(value, text));
+}
+const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+int GetString(int section, int item, char* buffer, int size, const char* def) {
+  ActiveStore& store = Current();
+  if (buffer == nullptr || size <= 0) return -1;
+  if (store.backend->Read(section, item, buffer, static_cast<size_t>(size)) >= 0) return 0;
+  const std::string* factory = store.defaults.Find(section, item);
+  CopyBounded(factory != nullptr ? std::string_view(*factory) : TextOrEmpty(def), buffer,
+              static_cast<size_t>(size));
+  return 0;
+}
+
+int SetString(int section, int item, const char* value) {
+  return Current().backend->Set(section, item, TextOrEmpty(value));
+}
+
+void JournalGet(const char* call, int section, int item, int size, const char* def) {
+  JournalRecord(call, {Dec(section), Dec(item), Dec(size), TextOrEmpty(def)});
+}
+void JournalSet(const char* call, int section, int item, const char* value) {
+  JournalRecord(call, {Dec(section), Dec(item), TextOrEmpty(value)});
+}
+
+}  // namespace
+}  // namespace store
+}  // namespace phonehost
+
+using namespace phonehost::store;
+
+extern "C" {
+
+int cfg_get_int(int section, int item, int def) {
+  if (phonehost::JournalOn())
+    phonehost::JournalRecord("cfg_get_int", {Dec(section), Dec(item), Dec(def)});
+  ActiveStore& store = Current();
+  // Any whole int fits in 12 bytes; a longer text is read in full only to be judged.
+  char text[16];
+  long length = store.backend->Read(section, item, text, sizeof text);
+  int value = def;
+  if (length >= 0) {
+    if (static_cast<size_t>(length) < sizeof text) return ParseWholeInt({text, static_cast<size_t>(length)}, &value) ? value : def;
+    std::string full;
+    if (store.backend->Get(section, item, &full) && ParseWholeInt(full, &value)) return value;
+    return def;
+  }
+  const std::string* factory = store.defaults.Find(section, item);
+  if (factory != nullptr && ParseWholeInt(*factory, &value)) return value;
+  return def;
+}
+
+int cfg_get_string(int section, int item, char* buf, int size, const char* def) {
+  if (phonehost::JournalOn()) JournalGet("cfg_get_string", section, item, size, def);
+  return GetString(section, item, buf, size, def);
+}
+
+int cfg_set_int(int section, int item, int value) {
+  if (phonehost::JournalOn())
+    phonehost::JournalRecord("cfg_set_int", {Dec(section), Dec(item), Dec(value)});
+  char text[12];
+  return Current().backend->Set(section, item, std::string_view(text, FormatInt(value, text)));
+}
+
+int cfg_set_string(int section, int item, const char* value) {
+  if (phonehost::JournalOn()) JournalSet("cfg_set_string", section, item, value);
+  return SetString(section, item, value);
+}
+
+int cfg_save(int section) {
+  if (phonehost::JournalOn()) phonehost::JournalRecord("cfg_save", {Dec(section)});
+  return Current().backend->Save(section);
+}
+
+// Saves are already durable at once; forcing one does the same work.
+int cfg_force_save(int section) {
+  if (phonehost::JournalOn()) phonehost::JournalRecord("cfg_force_save", {Dec(section)});
+  return Current().backend->Save(section);
+}
+
+int cfg_reset_to_factory(void) {
+  if (phonehost::JournalOn()) phonehost::JournalRecord("cfg_reset_to_factory", {});
+  return Current().backend->Clear();
+}
+
+int network_get_string(int section, int item, char* buf, int size, const char* def) {
+  if (phonehost::JournalOn()) JournalGet("network_get_string", section, item, size, def);
+  return GetString(section, item, buf, size, def);
+}
+
+int network_set_string(int section, int item, const char* value) {
+  if (phonehost::JournalOn()) JournalSet("network_set_string", section, item, value);
+  return SetString(section, item, value);
+}
+
+int setting_get_string(int section, int item, char* buf, int size, const char* def) {
+  if (phonehost::JournalOn()) JournalGet("setting_get_string", section, item, size, def);
+  return GetString(section, item, buf, size, def);
+}
+
+int setting_set_string(int section, int item, const char* value) {
+  if (phonehost::JournalOn()) JournalSet("setting_set_string", section, item, value);
+  return SetString(section, item, value);
+}
+
+}  // extern "C"

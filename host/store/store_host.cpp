@@ -1,0 +1,193 @@
+// The host's store API: opening and switching stores, power cycle, listings and records.
+#include <dlfcn.h>
+#include <errno.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "host/phonehost.h"
+#include "host/store/active_store.h"
+#include "platform/runtime.h"
+
+#ifndef PS_FACTORY_DEFAULTS_FILE
+#define PS_FACTORY_DEFAULTS_FILE ""
+#endif
+
+namespace phonehost {
+namespace store {
+namespace {
+
+// Constant-initialised, so usable before any dynamic initialiser of any library has run.
+std::atomic<ActiveStore*> g_current{nullptr};
+std::mutex g_switch_mutex;
+
+// Stores switched away from: closed, but kept so that a late caller never reads freed memory.
+std::vector<std::unique_ptr<ActiveStore>>& Retired() {
+  static auto* retired = new std::vector<std::unique_ptr<ActiveStore>>();
+  return *retired;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// mkdir -p, private to the user.
+int MakeDirectories(const std::string& path) {
+  if (path.empty()) return -1;
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      rl_log_err("store: cannot create the directory %s: %s", part.c_str(), strerror(errno));
+      return -1;
+    }
+    if (slash == std::string::npos) break;
+  }
+  return 0;
+}
+
+// Holding g_switch_mutex.
+void InstallLocked(std::unique_ptr<ActiveStore> next) {
+  ActiveStore* old = g_current.exchange(next.release(), std::memory_order_acq_rel);
+  if (old == nullptr) return;
+  old->backend->Close();
+  Retired().emplace_back(old);
+}
+
+std::unique_ptr<ActiveStore> MemoryStore(const std::string& factory_file) {
+  auto state = std::make_unique<ActiveStore>();
+  state->backend = MakeMemoryBackend();
+  if (!factory_file.empty()) state->defaults.Load(factory_file);
+  return state;
+}
+
+// The first store of the process, as the environment asks.
+std::unique_ptr<ActiveStore> OpenFromEnvironment() {
+  const char* kind = getenv("PHONESETTING_STORE");
+  if (kind != nullptr && strcmp(kind, "memory") == 0) return MemoryStore(DefaultFactoryFile());
+  if (kind != nullptr && kind[0] != '\0' && strcmp(kind, "sqlite") != 0)
+    rl_log_err("store: unknown PHONESETTING_STORE \"%s\"; using sqlite.", kind);
+
+  const std::string dir = EnvironmentDataDir();
+  std::unique_ptr<StoreBackend> backend;
+  if (MakeDirectories(dir) == 0) backend = MakeSqliteBackend(dir + "/store.db");
+  if (backend == nullptr) {
+    rl_log_err("store: cannot open the store in %s; using an in-memory store.", dir.c_str());
+    return MemoryStore(DefaultFactoryFile());
+  }
+  auto state = std::make_unique<ActiveStore>();
+  state->backend = std::move(backend);
+  state->data_dir = dir;
+  state->defaults.Load(DefaultFactoryFile());
+  return state;
+}
+
+}  // namespace
+
+ActiveStore& Current() {
+  ActiveStore* state = g_current.load(std::memory_order_acquire);
+  if (state != nullptr) return *state;
+  std::lock_guard<std::mutex> lock(g_switch_mutex);
+  state = g_current.load(std::memory_order_acquire);
+  if (state != nullptr) return *state;
+  InstallLocked(OpenFromEnvironment());
+  return *g_current.load(std::memory_order_acquire);
+}
+
+int Install(std::unique_ptr<StoreBackend> backend, const std::string& data_dir,
+            const std::string& factory_file) {
+  if (backend == nullptr) return -1;
+  auto state = std::make_unique<ActiveStore>();
+  state->backend = std::move(backend);
+  state->data_dir = data_dir;
+  if (!factory_file.empty() && state->defaults.Load(factory_file) != 0) {
+    state->backend->Close();
+    return -1;
+  }
+  std::lock_guard<std::mutex> lock(g_switch_mutex);
+  InstallLocked(std::move(state));
+  return 0;
+}
+
+std::string EnvironmentDataDir() {
+  const char* home = getenv("PHONESETTING_HOME");
+  if (home != nullptr && home[0] != '\0') return home;
+  home = getenv("HOME");
+  if (home == nullptr || home[0] == '\0') {
+    struct passwd* user = getpwuid(getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  if (home == nullptr || home[0] == '\0') return ".phonesetting";
+  return std::string(home) + "/.phonesetting";
+}
+
+}  // namespace store
+
+void EnsureInitialized() { store::Current(); }
+
+int UseMemoryStore(const std::string& factory_file) {
+  return store::Install(MakeMemoryBackend(), "", factory_file);
+}
+
+int UseSqliteStore(const std::string& data_dir, const std::string& factory_file) {
+  if (store::MakeDirectories(data_dir) != 0) return -1;
+  std::unique_ptr<StoreBackend> backend = MakeSqliteBackend(data_dir + "/store.db");
+  if (backend == nullptr) return -1;
+  return store::Install(std::move(backend), data_dir,
+                        factory_file.empty() ? DefaultFactoryFile() : factory_file);
+}
+
+std::string DataDir() { return store::Current().data_dir; }
+
+std::string DefaultFactoryFile() {
+  // An installed host reads the copy installed beside it: <prefix>/lib -> <prefix>/share.
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&DefaultFactoryFile), &info) != 0 &&
+      info.dli_fname != nullptr) {
+    std::string library = info.dli_fname;
+    size_t slash = library.rfind('/');
+    if (slash != std::string::npos) {
+      std::string installed =
+          library.substr(0, slash) + "/../share/phonesetting/factory_defaults.txt";
+      if (store::FileExists(installed)) return installed;
+    }
+  }
+  return PS_FACTORY_DEFAULTS_FILE;
+}
+
+int PowerCycle() { return store::Current().backend->PowerCycle(); }
+
+std::vector<StoreEntry> ListLive(int section) {
+  std::vector<StoreEntry> entries;
+  for (auto& entry : store::Current().backend->List(section))
+    entries.push_back(StoreEntry{entry.first.first, entry.first.second, std::move(entry.second)});
+  return entries;
+}
+
+long SyncCount() { return store::Current().backend->SyncCount(); }
+
+std::vector<std::pair<int, std::string>> ListRecords(const std::string& kind) {
+  return store::Current().backend->Records(kind);
+}
+
+int PutRecord(const std::string& kind, int key, const std::string& text) {
+  if (kind.empty()) {
+    rl_log_err("store: a record needs a kind.");
+    return -1;
+  }
+  return store::Current().backend->PutRecord(kind, key, text);
+}
+
+int DeleteRecord(const std::string& kind, int key) {
+  return store::Current().backend->DeleteRecord(kind, key);
+}
+
+StoreBackend& Store() { return *store::Current().backend; }
+
+}  // namespace phonehost
