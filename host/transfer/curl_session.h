@@ -1,0 +1,39 @@
+// What the three transfers share over libcurl: URL screening, the options pair, retries.
+#ifndef HOST_TRANSFER_CURL_SESSION_H
+#define HOST_TRANSFER_CURL_SESSION_H
+
+#include <curl/curl.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/transfer.h"
+
+namespace phonehost {
+namespace transfer {
+
+// True for an http or https URL with a host; nothing else is ever fetched.
+bool IsHttpUrl(const char* url);
+// The URL without user information and query, fit for a log line.
+std::string LoggableUrl(const char* url);
+
+// Receives the body in chunks; false aborts the transfer.
+using BodySink = std::function<bool(const char* data, size_t size)>;
+
+struct Outcome {
+  CURLcode code = CURLE_OK;
+  long http_status = 0;
+  bool ok() const { return code == CURLE_OK; }
+  std::string Reason() const;
+};
+
+// Fetches `url` (GET) into `sink`. `options.timeout_ms` bounds each try, `options.retries`
+// more tries follow a failed connection; `restart` is called before each retry so that the
+// sink can drop what it got. A positive `max_size` refuses a declared length above it.
+Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const BodySink& sink,
+              const std::function<void()>& restart);
+
+}  // namespace transfer
+}  // namespace phonehost
+
+#endif
