@@ -8,6 +8,7 @@
 
 #include "platform/runtime.h"
 #include "platform/store_records.h"
+#include "remote/DownloadTask.h"
 #include "schedule/RelaySchedule.h"
 #include "settings/AccountSetting.h"
 
@@ -89,6 +90,20 @@ PS_LAYOUT_FIELD(CARD_SCHEDULE_T, end_date, 24, 12);
 PS_LAYOUT_FIELD(CARD_SCHEDULE_T, start_time, 36, 12);
 PS_LAYOUT_FIELD(CARD_SCHEDULE_T, end_time, 48, 12);
 
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, task_type, 0, 4);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, url, 4, 512);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, file_path, 516, 64);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, state, 580, 4);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, start_time, 584, 4);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, valid_seconds, 588, 4);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, max_size, 592, 4);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, transfer_options, 596, 8);
+PS_LAYOUT_FIELD(RFO_OPTIONS_T, timeout_ms, 0, 4);
+PS_LAYOUT_FIELD(RFO_OPTIONS_T, retries, 4, 4);
+
+// A task list node must serve wherever a task is expected.
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_LIST_ITEM_T, task, 0, sizeof(DOWNLOAD_TASK_T));
+
 // Records holding pointers have the device's layout only where pointers are 4 bytes.
 #if UINTPTR_MAX == 0xffffffff
 
@@ -97,6 +112,13 @@ PS_LAYOUT_FIELD(SCHEDULE_LIST_NODE_T, next, 272, 4);
 
 PS_LAYOUT_SIZE(CARD_SCHEDULE_T, 76);
 PS_LAYOUT_FIELD(CARD_SCHEDULE_T, next, 72, 4);
+
+PS_LAYOUT_SIZE(DOWNLOAD_TASK_T, 612);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, pool, 604, 4);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, reserved, 608, 4);
+
+PS_LAYOUT_SIZE(DOWNLOAD_TASK_LIST_ITEM_T, 616);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_LIST_ITEM_T, next, 612, 4);
 
 #endif
 
