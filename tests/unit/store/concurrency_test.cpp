@@ -1,0 +1,67 @@
+// Threads writing, reading and saving at once: no lost write, no torn value (run under TSan).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/phonehost.h"
+#include "platform/store.h"
+
+namespace {
+
+class StoreThreads : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    phonehost::ResetForTest();
+    char pattern[] = "/tmp/phonesetting-threads-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    dir_ = pattern;
+    if (GetParam()) {
+      ASSERT_EQ(0, phonehost::UseSqliteStore(dir_));
+    }
+  }
+  void TearDown() override {
+    phonehost::ResetForTest();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string dir_;
+};
+
+TEST_P(StoreThreads, EachThreadSeesItsOwnWritesAndTheLastOneIsSaved) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 60;
+  constexpr int kItems = 4;
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &mismatches] {
+      for (int round = 0; round < kRounds; ++round) {
+        const std::string text = "t" + std::to_string(t) + "r" + std::to_string(round);
+        for (int item = 0; item < kItems; ++item) cfg_set_string(t, item, text.c_str());
+        cfg_set_int(t, 100, round);
+        char buffer[32];
+        for (int item = 0; item < kItems; ++item) {
+          cfg_get_string(t, item, buffer, sizeof buffer, "");
+          if (text != buffer) ++mismatches[t];
+        }
+        if (cfg_get_int(t, 100, -1) != round) ++mismatches[t];
+        if (round % 10 == 9) cfg_save(t);
+        phonehost::ListLive(t);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(0, mismatches[t]) << "thread " << t;
+  ASSERT_EQ(0, phonehost::PowerCycle());
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(kRounds - 1, cfg_get_int(t, 100, -1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreThreads, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Sqlite" : "Memory";
+                         });
+
+}  // namespace
