@@ -1,0 +1,92 @@
+// The live area belongs to one boot: reopened under the same boot it is as it was, under
+// another (or damaged) it starts afresh from saved. Saves pay exactly one fsync.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "host/phonehost.h"
+#include "host/store/backend.h"
+#include "tests/integration/store_sqlite/child_process.h"
+
+namespace {
+
+std::string GetOr(phonehost::StoreBackend& store, int section, int item, std::string none) {
+  std::string value;
+  return store.Get(section, item, &value) ? value : none;
+}
+
+// Saved: 1/1 = "saved". Live besides: 1/1 = "unsaved", 2/1 = "new". Store closed after.
+void Prepare(const std::string& path, const std::string& boot) {
+  auto store = phonehost::MakeSqliteBackend(path, boot);
+  ASSERT_NE(nullptr, store);
+  ASSERT_EQ(0, store->Set(1, 1, "saved"));
+  ASSERT_EQ(0, store->Save(1));
+  ASSERT_EQ(0, store->Set(1, 1, "unsaved"));
+  ASSERT_EQ(0, store->Set(2, 1, "new"));
+}
+
+TEST(StoreBoot, LiveSurvivesAReopenInTheSameBootOnly) {
+  phonehost::SetLogLevel(phonehost::LogLevel::None);
+  struct Case {
+    const char* name;
+    const char* reopen_boot;
+    bool damage_live;
+    const char* expected_1_1;
+    const char* expected_2_1;
+  } cases[] = {
+      {"same boot", "boot-a", false, "unsaved", "new"},
+      {"next boot", "boot-b", false, "saved", "-"},
+      {"damaged, next boot", "boot-b", true, "saved", "-"},
+      {"damaged, same boot", "boot-a", true, "saved", "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.path() + "/store.db";
+    Prepare(path, "boot-a");
+    if (c.damage_live) {
+      std::ofstream(dir.path() + "/store.live.db", std::ios::trunc) << std::string(8192, 'x');
+      std::filesystem::remove(dir.path() + "/store.live.db-wal");
+      std::filesystem::remove(dir.path() + "/store.live.db-shm");
+    }
+    auto store = phonehost::MakeSqliteBackend(path, c.reopen_boot);
+    ASSERT_NE(nullptr, store);
+    EXPECT_EQ(c.expected_1_1, GetOr(*store, 1, 1, "-"));
+    EXPECT_EQ(c.expected_2_1, GetOr(*store, 2, 1, "-"));
+    // Whatever happened to live, it works on.
+    EXPECT_EQ(0, store->Set(2, 2, "after"));
+    EXPECT_EQ("after", GetOr(*store, 2, 2, "-"));
+  }
+  phonehost::ResetForTest();
+}
+
+TEST(StoreBoot, ASaveCostsOneSyncAndASetNone) {
+  TempDir dir;
+  auto store = phonehost::MakeSqliteBackend(dir.path() + "/store.db", "boot-a");
+  ASSERT_NE(nullptr, store);
+  ASSERT_EQ(0, store->Save(0));  // the first commit also syncs the new file's directory
+  struct Step {
+    const char* name;
+    std::function<int()> run;
+    long syncs;
+  } steps[] = {
+      {"set", [&] { return store->Set(0, 1, "a"); }, 0},
+      {"16 sets", [&] {
+         for (int item = 0; item < 16; ++item)
+           if (store->Set(0, item, std::string(64, 'v')) != 0) return -1;
+         return 0;
+       }, 0},
+      {"save", [&] { return store->Save(0); }, 1},
+      {"save again", [&] { return store->Save(0); }, 1},
+      {"record", [&] { return store->PutRecord("door_key", 1, "k"); }, 1},
+      {"power cycle", [&] { return store->PowerCycle(); }, 0},
+  };
+  for (const Step& step : steps) {
+    const long before = store->SyncCount();
+    ASSERT_EQ(0, step.run()) << step.name;
+    EXPECT_EQ(step.syncs, store->SyncCount() - before) << step.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Processes sharing one SQLite store: a set is visible at once to the others, no save needed.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+
+#include "host/phonehost.h"
+#include "platform/store.h"
+#include "tests/integration/store_sqlite/child_process.h"
+
+namespace {
+
+TEST(StoreProcesses, SetsAreVisibleAtOnceAcrossProcessesWithoutASave) {
+  phonehost::ResetForTest();
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  ChildProcess child;
+  // The child waits for 'g', checks the parent's set, sets its own, reports 'd', waits for 'x'.
+  ASSERT_TRUE(child.Start([&](int to_parent, int from_parent) {
+    char byte = 0;
+    if (!ChildProcess::ReadByte(from_parent, &byte) || byte != 'g') return 2;
+    if (phonehost::UseSqliteStore(dir.path()) != 0) return 3;
+    char buffer[32];
+    cfg_get_string(3, 5, buffer, sizeof buffer, "");
+    const bool saw_parent = strcmp(buffer, "from-parent") == 0;
+    cfg_set_string(3, 4, "from-child");
+    cfg_set_int(3, 6, 77);
+    if (write(to_parent, "d", 1) != 1) return 4;
+    if (!ChildProcess::ReadByte(from_parent, &byte) || byte != 'x') return 5;
+    return saw_parent ? 0 : 1;
+  }));
+
+  ASSERT_EQ(0, phonehost::UseSqliteStore(dir.path()));
+  cfg_set_string(3, 5, "from-parent");
+  ASSERT_TRUE(child.Send('g'));
+  char done = 0;
+  ASSERT_TRUE(child.Receive(&done, 1));
+  char buffer[32];
+  cfg_get_string(3, 4, buffer, sizeof buffer, "");
+  EXPECT_STREQ("from-child", buffer);
+  EXPECT_EQ(77, cfg_get_int(3, 6, 0));
+  ASSERT_TRUE(child.Send('x'));
+  EXPECT_EQ(0, child.Wait()) << "1: the child did not see the parent's set";
+
+  // Nothing was saved: a power cycle drops both processes' sets.
+  ASSERT_EQ(0, phonehost::PowerCycle());
+  EXPECT_TRUE(phonehost::ListLive(3).empty());
+  phonehost::ResetForTest();
+}
+
+}  // namespace
