@@ -173,16 +173,19 @@ int AddRelaySchedule(const RelayScheduleRow& row, std::string* error) {
   } else if (!row.time_range.empty() && row.time_range != "-" &&
              !IsWindow(row.time_range, &start, &end)) {
     why = "time \"" + row.time_range + "\" is not HH:MM-HH:MM, empty (all day) or - (never)";
-  } else if (HasKey(kRelayKind, row.id)) {
-    why = "schedule " + std::to_string(row.id) + " exists already; remove it first";
   }
   if (!why.empty()) {
     if (error != nullptr) *error = why;
     return -1;
   }
+  if (HasKey(kRelayKind, row.id)) {
+    if (error != nullptr)
+      *error = "schedule " + std::to_string(row.id) + " exists already; remove it first";
+    return -2;
+  }
   if (PutRecord(kRelayKind, row.id, EncodeRelay(row)) != 0) {
     if (error != nullptr) *error = "the store did not keep schedule " + std::to_string(row.id);
-    return -1;
+    return -2;
   }
   return 0;
 }
@@ -204,17 +207,20 @@ int AddCardSchedule(const CardScheduleRow& row, std::string* error) {
              (!row.end_time.empty() && !IsClock(row.end_time)) ||
              row.start_time.size() > kCardTextMax || row.end_time.size() > kCardTextMax) {
     why = "times are HH:MM";
-  } else if (HasKey(kCardKind, row.id)) {
-    why = "card schedule " + std::to_string(row.id) + " exists already; remove it first";
   }
   if (!why.empty()) {
     if (error != nullptr) *error = why;
     return -1;
   }
+  if (HasKey(kCardKind, row.id)) {
+    if (error != nullptr)
+      *error = "card schedule " + std::to_string(row.id) + " exists already; remove it first";
+    return -2;
+  }
   if (PutRecord(kCardKind, row.id, EncodeCard(row)) != 0) {
     if (error != nullptr)
       *error = "the store did not keep card schedule " + std::to_string(row.id);
-    return -1;
+    return -2;
   }
   return 0;
 }
@@ -295,6 +301,44 @@ std::string CardScheduleProblem(const CardScheduleRow& row) {
   if (row.week_mask == 0) return row.mode == 2 ? CardWindowProblem(row) : "";
   if ((static_cast<unsigned>(row.week_mask) & 0x0FFFFFFFu) == 0) return "mask names no weekday";
   return CardWindowProblem(row);
+}
+
+std::string RelayTypeName(int type) {
+  switch (type) {
+    case 0:
+      return "date";
+    case 1:
+      return "weekly";
+    case 2:
+      return "daily";
+    default:
+      return std::to_string(type);
+  }
+}
+
+std::string SourceName(int source) {
+  if (source == -1) return "local";
+  if (source == 0) return "cloud";
+  return std::to_string(source);
+}
+
+std::string CardModeName(int mode) {
+  switch (mode) {
+    case 0:
+      return "time";
+    case 1:
+      return "days";
+    case 2:
+      return "normal";
+    default:
+      return std::to_string(mode);
+  }
+}
+
+std::string FormatRelayRule(int type, const std::string& date_range, const std::string& week_days,
+                            const std::string& time_range) {
+  return "type=" + RelayTypeName(type) + " dates=" + date_range + " days=" + week_days +
+         " time=" + time_range;
 }
 
 int WeekMaskFromDays(const std::string& days) {

@@ -30,7 +30,8 @@ struct CardScheduleRow {
 };
 
 // Adding checks the row (id a positive number, source, type or mode, every text in its form
-// and width) and refuses an id that is taken. 0 on success; -1 with *error set to one line.
+// and width) and refuses an id that is taken. 0 on success; -1 for bad input, -2 when the id
+// is taken or the store failed; *error then holds one line.
 int AddRelaySchedule(const RelayScheduleRow& row, std::string* error);
 int AddCardSchedule(const CardScheduleRow& row, std::string* error);
 // -1 when there is no schedule with that id.
@@ -46,6 +47,15 @@ std::vector<CardScheduleRow> ListCardSchedules();
 std::string RelayRuleProblem(int type, const std::string& date_range,
                              const std::string& week_days, const std::string& time_range);
 std::string CardScheduleProblem(const CardScheduleRow& row);
+
+// Names as the tool shows them: "date", "weekly", "daily" (else the number); "local" for
+// source -1 and "cloud" for 0; "time", "days", "normal" for card modes.
+std::string RelayTypeName(int type);
+std::string SourceName(int source);
+std::string CardModeName(int mode);
+// A rule as key=value words, the way `schedule add` takes them: "type=daily dates= days= time=...".
+std::string FormatRelayRule(int type, const std::string& date_range, const std::string& week_days,
+                            const std::string& time_range);
 
 // The week_mask that selects the days named by weekday digits ("135": Monday, Wednesday,
 // Friday; 0 Sunday .. 6 Saturday), and back. -1 for a text with anything but digits 0..6.
