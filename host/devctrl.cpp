@@ -97,7 +97,8 @@ int devctrl_get_mac(char* buffer) {
   }
   std::string mac;
   const char* configured = getenv("PHONESETTING_MAC");
-  if (configured != nullptr && !phonehost::NormaliseMac(configured, &mac)) {
+  if (configured != nullptr && configured[0] != '\0' &&
+      !phonehost::NormaliseMac(configured, &mac)) {
     rl_log_err("devctrl_get_mac: PHONESETTING_MAC \"%.32s\" is not a MAC address, ignored.",
                configured);
   }

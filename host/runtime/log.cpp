@@ -26,7 +26,11 @@ using Sink = std::function<void(LogLevel, const std::string&)>;
 std::atomic<int> g_level{static_cast<int>(LogLevel::Error)};
 std::once_flag g_level_once;
 std::mutex g_sink_mutex;
-std::shared_ptr<const Sink> g_sink;  // null: stderr
+// Null: stderr. Never destroyed, so that lines logged from other statics' destructors work.
+std::shared_ptr<const Sink>& SinkSlot() {
+  static auto* sink = new std::shared_ptr<const Sink>();
+  return *sink;
+}
 
 LogLevel LevelFromEnvironment() {
   const char* text = getenv("PHONESETTING_LOG");
@@ -92,7 +96,7 @@ void LogV(LogLevel level, const char* call, const char* format, va_list args) {
   std::shared_ptr<const Sink> sink;
   {
     std::lock_guard<std::mutex> lock(g_sink_mutex);
-    sink = g_sink;
+    sink = SinkSlot();
   }
   if (sink) {
     (*sink)(level, std::string(buffer, length));
@@ -112,7 +116,7 @@ void SetLogSink(std::function<void(LogLevel, const std::string&)> sink) {
   std::shared_ptr<const Sink> next;
   if (sink) next = std::make_shared<const Sink>(std::move(sink));
   std::lock_guard<std::mutex> lock(g_sink_mutex);
-  g_sink = std::move(next);
+  SinkSlot() = std::move(next);
 }
 
 void ResetLogging() {

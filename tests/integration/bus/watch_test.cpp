@@ -1,0 +1,131 @@
+// The bus between processes: a child's messages reach a parent's WatchBus through the
+// sockets under the data directory.
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "host/phonehost.h"
+#include "platform/bus.h"
+#include "tests/support/HostFixture.h"
+
+namespace {
+
+using phonehost::BusMessage;
+
+// A private data directory, so that other test binaries' messages never arrive here.
+class WatchTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    const char* saved = getenv("PHONESETTING_HOME");
+    had_home_ = saved != nullptr;
+    if (had_home_) saved_home_ = saved;
+    char pattern[] = "/tmp/ps-bus-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    home_ = pattern;
+    setenv("PHONESETTING_HOME", home_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (had_home_) setenv("PHONESETTING_HOME", saved_home_.c_str(), 1);
+    else unsetenv("PHONESETTING_HOME");
+    const std::string command = "rm -rf '" + home_ + "'";
+    EXPECT_EQ(0, system(command.c_str()));
+    HostTest::TearDown();
+  }
+
+  std::vector<std::string> Sockets() const {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir((home_ + "/bus").c_str())) {
+      while (const dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+      closedir(dir);
+    }
+    return names;
+  }
+
+  // Sends raw bytes to every socket in the bus directory, as a confused peer would.
+  void SendRaw(const void* data, size_t size) const {
+    const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+    for (const auto& name : Sockets()) {
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const std::string path = home_ + "/bus/" + name;
+      strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+      sendto(fd, data, size, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    close(fd);
+  }
+
+  bool had_home_ = false;
+  std::string saved_home_, home_;
+};
+
+TEST_F(WatchTest, ChildProcessMessagesReachTheWatcher) {
+  int go[2];
+  ASSERT_EQ(0, pipe(go));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(go[1]);
+    char byte;
+    if (read(go[0], &byte, 1) != 1) _exit(2);
+    // Garbage first: the watcher must skip it and still take the real messages.
+    SendRaw("not a bus message", 17);
+    ipc_broadcast(1, 51, 0, nullptr, 0);
+    ipc_send(3, 5, 3, 0, nullptr, 0);
+    _exit(0);
+  }
+  close(go[0]);
+
+  std::vector<std::string> heard;
+  bool released = false;
+  int rounds = 0;
+  const int rc = phonehost::WatchBus(
+      [&](const BusMessage& m) { heard.push_back(phonehost::FormatBusMessage(m)); },
+      [&] {
+        if (!released) {  // first call: the socket is bound, let the child speak
+          released = true;
+          EXPECT_EQ(1, write(go[1], "x", 1));
+        }
+        // Bounded so that a lost message fails the test instead of hanging it.
+        return heard.size() < 2 && ++rounds < 150;
+      });
+  close(go[1]);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  EXPECT_EQ(0, rc);
+  EXPECT_EQ((std::vector<std::string>{
+                "broadcast message=1 param1=51 param2=0 (configuration changed, section 51)",
+                "send target=3 message=5 param1=3 param2=0"}),
+            heard);
+  EXPECT_TRUE(Sockets().empty());  // the watcher removed its socket on the way out
+}
+
+TEST_F(WatchTest, SocketsOfVanishedWatchersAreRemoved) {
+  ASSERT_EQ(0, mkdir((home_ + "/bus").c_str(), 0700));
+  const std::string path = home_ + "/bus/99999-0.sock";
+  const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
+  close(fd);  // the name stays behind, as after a crash
+  ASSERT_EQ(1u, Sockets().size());
+
+  EXPECT_EQ(0, ipc_broadcast(1, 0, 0, nullptr, 0));
+  EXPECT_TRUE(Sockets().empty());
+}
+
+}  // namespace
