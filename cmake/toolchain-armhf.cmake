@@ -8,6 +8,11 @@ set(CMAKE_C_COMPILER ${PS_ARMHF_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${PS_ARMHF_TRIPLET}-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE ${PS_ARMHF_TRIPLET})
 
+# 64-bit file offsets: without them readdir() and stat() fail
+# with EOVERFLOW on large files and on 64-bit directory cookies (ext4 under qemu-user does that).
+set(CMAKE_C_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
+set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
+
 # Multiarch keeps the armhf libraries under /usr/lib/arm-linux-gnueabihf of the build machine
 # itself, so the "sysroot" is /; only programs (pkg-config, qemu) come from the build machine.
 set(CMAKE_FIND_ROOT_PATH /)
