@@ -71,8 +71,16 @@ bool InterfaceMac(std::string* mac) {
 
 }  // namespace
 
+// The store's record is the level shared by every process (the last drive anywhere wins);
+// this process's own table answers when the store holds none.
 int RelayLevel(int relay) {
   if (relay < 0 || relay >= kRelayCount) return -1;
+  EnsureInitialized();
+  for (const auto& record : ListRecords(kRelayRecordKind)) {
+    if (record.first != relay) continue;
+    if (record.second == "0") return 0;
+    if (record.second == "1") return 1;
+  }
   std::lock_guard<std::mutex> lock(g_relay_mutex);
   return g_relay_levels[relay];
 }
@@ -82,7 +90,9 @@ void ResetRelays() {
     std::lock_guard<std::mutex> lock(g_relay_mutex);
     std::fill(std::begin(g_relay_levels), std::end(g_relay_levels), -1);
   }
-  for (const auto& record : ListRecords(kRelayRecordKind)) DeleteRecord(kRelayRecordKind, record.first);
+  EnsureInitialized();
+  for (const auto& record : ListRecords(kRelayRecordKind))
+    DeleteRecord(kRelayRecordKind, record.first);
 }
 
 }  // namespace phonehost

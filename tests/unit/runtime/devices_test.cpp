@@ -34,6 +34,10 @@ TEST_F(DevicesTest, RelayLevelsAreKeptAndSharedThroughTheStore) {
                                       "devctrl_set_relay(15, 1)", "devctrl_set_relay(0, 0)"}),
             Calls({"devctrl_set_relay"}));
 
+  // A drive by another process sharing the store shows here too.
+  ASSERT_EQ(0, phonehost::PutRecord("relay_level", 15, "0"));
+  EXPECT_EQ(0, phonehost::RelayLevel(15));
+
   phonehost::ResetRelays();
   EXPECT_EQ(-1, phonehost::RelayLevel(15));
   EXPECT_TRUE(phonehost::ListRecords("relay_level").empty());
