@@ -337,8 +337,12 @@ std::string CardModeName(int mode) {
 
 std::string FormatRelayRule(int type, const std::string& date_range, const std::string& week_days,
                             const std::string& time_range) {
-  return "type=" + RelayTypeName(type) + " dates=" + date_range + " days=" + week_days +
-         " time=" + time_range;
+  std::string words = "type=" + RelayTypeName(type);
+  if (!date_range.empty()) words += " dates=" + date_range;
+  if (!week_days.empty()) words += " days=" + week_days;
+  if (time_range.empty()) return words + " time=\"\" (all day)";
+  if (time_range == "-") return words + " time=- (never)";
+  return words + " time=" + time_range;
 }
 
 int WeekMaskFromDays(const std::string& days) {

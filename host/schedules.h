@@ -53,7 +53,8 @@ std::string CardScheduleProblem(const CardScheduleRow& row);
 std::string RelayTypeName(int type);
 std::string SourceName(int source);
 std::string CardModeName(int mode);
-// A rule as key=value words, the way `schedule add` takes them: "type=daily dates= days= time=...".
+// A rule as the key=value words that `schedule add` takes, empty ones left out, e.g.
+// "type=weekly days=135 time=09:00-18:00"; the empty window reads `time="" (all day)`.
 std::string FormatRelayRule(int type, const std::string& date_range, const std::string& week_days,
                             const std::string& time_range);
 

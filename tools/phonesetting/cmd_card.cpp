@@ -101,8 +101,9 @@ int RunAdd(cli::Context& context, const cli::Args& args) {
 std::string FormatCard(const phonehost::CardScheduleRow& row) {
   return "mode=" + phonehost::CardModeName(row.mode) + " from=" + row.start_date +
          " to=" + row.end_date + " start=" + row.start_time + " end=" + row.end_time +
-         " mask=" + MaskText(row.week_mask) + " (days=" +
-         phonehost::DaysFromWeekMask(row.week_mask) + ")";
+         " mask=" + MaskText(row.week_mask) +
+         (row.week_mask == 0 ? " (any day)"
+                             : " (days=" + phonehost::DaysFromWeekMask(row.week_mask) + ")");
 }
 
 int RunList(cli::Context& context, const cli::Args& args) {

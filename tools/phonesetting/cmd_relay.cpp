@@ -178,8 +178,13 @@ int RunStatus(cli::Context& context, const cli::Args& args) {
   if (args.size() != 1) return cli::BadUsage(context, kUsage);
   CRelaySchedule* engine = CRelaySchedule::GetInstance();
   // As a client does at start and after every change: pick up the items, then every list.
+  // A cloud relay without ids has nothing to load (its rebuild would only log that).
   engine->ReloadCfg();
-  engine->ReloadSchedule();
+  engine->ReloadRelayASchedule();
+  engine->ReloadRelayBSchedule();
+  engine->ReloadRelayCSchedule();
+  for (int id = 0; id < 2; ++id)
+    if (engine->cloud_relay_schedule_ids[id][0] != '\0') engine->ReloadCloudRelaySchedule(id);
   PARSED_TIME_T now{};
   rl_get_parsedtime(&now);
   const bool holiday = GetUserControl()->CheckInHoliday(nullptr, false) != 0;
