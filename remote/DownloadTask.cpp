@@ -345,7 +345,6 @@ int CDownloadTaskManager::DownloadThreadFun(void* arg) {
     return 0;
   }
   DOWNLOAD_TASK_T copy = own->task;
-  delete own;
   rl_mutex_unlock(task_mutex);
 
   rl_mutex_lock(download_mutex);
@@ -373,6 +372,7 @@ int CDownloadTaskManager::DownloadThreadFun(void* arg) {
   // Past this point the worker reads neither its task nor its thread record.
   manager->pools_in_use.WorkerDone(copy.pool);
   rl_mutex_unlock(task_mutex);
+  delete own;
 
   DOWNLOAD_FINISHED_NOTIFY_T notify = manager->GetTaskFinishedClearNotifyFunc();
   if (notify != nullptr) notify();
