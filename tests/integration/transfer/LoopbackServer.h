@@ -146,6 +146,13 @@ class LoopbackServer {
     });
   }
 
+  // Waits until `done(events)` holds, or `patience` has passed; false then.
+  template <class Predicate>
+  bool WaitUntil(Predicate done, std::chrono::milliseconds patience = std::chrono::seconds(30)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, patience, [&] { return done(events_); });
+  }
+
   std::vector<std::string> Events() {
     std::lock_guard<std::mutex> lock(mutex_);
     return events_;
