@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "tests/unit/download/DownloadFixture.h"
@@ -127,9 +126,8 @@ TEST_F(WorkerTest, FailingTransferRemovesTaskAndFileAndStillNotifiesOnce) {
     for (const std::string& line : Calls({"rl_log_err"}))
       if (line.find("DownLoadThreadFun") != std::string::npos) failures.push_back(line);
     ASSERT_EQ(1u, failures.size());
-    EXPECT_TRUE(std::regex_match(
-        failures[0], std::regex(R"(rl_log_err\(CDownloadTaskManager::DownLoadThreadFun: Download Remote Data failed! 0x[0-9a-f]+\))")))
-        << failures[0];
+    EXPECT_EQ("rl_log_err(CDownloadTaskManager::DownLoadThreadFun: Download Remote Data failed! PTR)",
+              MaskNumbers(failures[0]));
   }
 #ifndef PS_HAVE_PJPROJECT
   EXPECT_EQ(0u, PoolsInUse());
@@ -147,10 +145,8 @@ TEST_F(WorkerTest, WorkerTracesItsTransferAndItsEnd) {
   EXPECT_EQ(std::string("rfo_download_to_file(") + task.url + ", " + task.file_path +
                 ", 10000, 3, 4096)",
             lines[1]);
-  EXPECT_TRUE(std::regex_match(
-      lines[2],
-      std::regex(R"(rl_log_debug\(CDownloadTaskManager::DownLoadThreadFun: Exit thread 0x[0-9a-f]+\))")))
-      << lines[2];
+  EXPECT_EQ("rl_log_debug(CDownloadTaskManager::DownLoadThreadFun: Exit thread PTR)",
+            MaskNumbers(lines[2]));
 }
 
 // The notification runs with no lock held, after the result is recorded.

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -72,6 +73,23 @@ class TransfersHeld {
  private:
   rl_mutex* mutex_;
 };
+
+// A log line with its pointers as "PTR" and its other numbers as "N", to compare with a text.
+inline std::string MaskNumbers(const std::string& line) {
+  std::string masked;
+  for (size_t i = 0; i < line.size();) {
+    if (line.compare(i, 2, "0x") == 0 && i + 2 < line.size() && isxdigit(line[i + 2])) {
+      for (i += 2; i < line.size() && isxdigit(line[i]); ++i) {}
+      masked += "PTR";
+    } else if (isdigit(static_cast<unsigned char>(line[i]))) {
+      while (i < line.size() && isdigit(static_cast<unsigned char>(line[i]))) ++i;
+      masked += "N";
+    } else {
+      masked += line[i++];
+    }
+  }
+  return masked;
+}
 
 class DownloadTest : public HostTest {
  protected:

@@ -2,7 +2,6 @@
 // type, expiry and the queries, on real transfers from a loopback server.
 #include <fstream>
 #include <memory>
-#include <regex>
 
 #include "tests/unit/download/DownloadFixture.h"
 
@@ -147,9 +146,8 @@ TEST_F(TaskListTest, EleventhTaskEvictsTheOldestUnlessItIsStillDownloading) {
     EXPECT_EQ(expected, Listed());
     std::vector<std::string> lines = Calls({"rl_log_info"});
     ASSERT_EQ(1u, lines.size());
-    EXPECT_TRUE(std::regex_match(
-        lines[0], std::regex(R"(rl_log_info\(DownloadTask\.cpp \d+ reach the max number of task list\))")))
-        << lines[0];
+    EXPECT_EQ("rl_log_info(DownloadTask.cpp N reach the max number of task list)",
+              MaskNumbers(lines[0]));
     held.reset();
     ASSERT_TRUE(Notifications::WaitFor(started_));
   }
@@ -249,9 +247,8 @@ TEST_F(TaskListTest, QueriesMatchUrlAndPathExactly) {
   const char* names[] = {"QueryDownloadStatus", "QueryDownloadStatus",
                          "QueryDownloadStatusByOnlyURL", "SetDownloadTaskExpired"};
   for (size_t i = 0; i < lines.size(); ++i)
-    EXPECT_TRUE(std::regex_match(lines[i], std::regex(std::string(R"(rl_log_err\()") + names[i] +
-                                                      R"( \d+ invalid arguments\))")))
-        << lines[i];
+    EXPECT_EQ(std::string("rl_log_err(") + names[i] + " N invalid arguments)",
+              MaskNumbers(lines[i]));
 }
 
 TEST_F(TaskListTest, ExpiringOnRequestDeletesOnlyATaskWithAResult) {

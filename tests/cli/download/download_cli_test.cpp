@@ -1,0 +1,92 @@
+// `phonesetting download` as a person uses it: one-shot waits, bad input, a shell session.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/integration/transfer/LoopbackServer.h"
+#include "tests/support/ToolRunner.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class DownloadCliTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return files_.path() + "/" + name; }
+  LoopbackServer server_;
+  TempDir home_;
+  TempDir files_;
+};
+
+TEST_F(DownloadCliTest, OneShotAddWaitsForTheFile) {
+  ToolResult r = RunTool(home_.path(), {"download", "add", server_.Url("/bytes/3000"),
+                                        Path("page.bin"), "--max-size", "4000", "--wait"});
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ("finished " + Path("page.bin") + " (3000 bytes)\n", r.out);
+  EXPECT_EQ(Body(3000), ReadFile(Path("page.bin")));
+}
+
+TEST_F(DownloadCliTest, FailedDownloadExitsOneAndLeavesNoFile) {
+  ToolResult r = RunTool(home_.path(), {"download", "add", server_.Url("/missing"),
+                                        Path("page.bin"), "--wait"});
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_NE(std::string::npos,
+            r.err.find("phonesetting: download of " + server_.Url("/missing") + " failed"))
+      << r.err;
+  EXPECT_EQ("", ReadFile(Path("page.bin")));
+}
+
+TEST_F(DownloadCliTest, BadInputIsOneLineAndExitTwo) {
+  const std::string url = server_.Url("/bytes/10");
+  const std::vector<std::vector<std::string>> cases = {
+      {"download"},
+      {"download", "frob"},
+      {"download", "add", url},
+      {"download", "add", url, Path("x"), "--type", "4"},
+      {"download", "add", url, Path("x"), "--type"},
+      {"download", "add", url, Path("x"), "--valid", "-1"},
+      {"download", "add", url, Path("x"), "--max-size", "1k"},
+      {"download", "add", "ftp://127.0.0.1/x", Path("x")},
+      {"download", "add", url, Path(std::string(64, 'p'))},
+      {"download", "expire", url},
+      {"download", "clean", "now"},
+  };
+  for (const auto& args : cases) {
+    ToolResult r = RunTool(home_.path(), args);
+    SCOPED_TRACE(args.size() > 1 ? args[1] : args[0]);
+    EXPECT_EQ(2, r.exit_code) << r.err;
+    EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
+    EXPECT_EQ("", ReadFile(Path("x")));
+  }
+}
+
+TEST_F(DownloadCliTest, ShellSessionKeepsTasksBetweenLines) {
+  const std::string a = server_.Url("/bytes/10");
+  const std::string b = server_.Url("/bytes/20");
+  std::string input = "download add " + a + " " + Path("a") + " --type 2 --wait\n" +
+                      "download add " + b + " " + Path("b") + " --type 2 --wait\n" +
+                      "download limits\n" + "download clean\n" + "download status\n" +
+                      "download expire " + b + " " + Path("b") + "\n" + "download status\n";
+  ToolResult r = RunTool(home_.path(), {"shell"}, input);
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  std::string expected_limits = "type 2: 2 of 1 tasks, 30 of 102400 bytes  (over: the next clean-up evicts)\n";
+  EXPECT_NE(std::string::npos, r.out.find(expected_limits)) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("clean-up done: 1 task left\n")) << r.out;
+  // Age and validity left follow the machine's uptime; the rest of the line is fixed.
+  EXPECT_NE(std::string::npos, r.out.find("finished    type 2  age ")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("s  size 20 bytes  " + b + " -> " + Path("b") + "\n"))
+      << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("expired and deleted " + Path("b") + "\n")) << r.out;
+  EXPECT_EQ(std::string::npos, r.out.find(a + " -> ")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("no download tasks\n")) << r.out;
+  EXPECT_EQ("", ReadFile(Path("a")));
+  EXPECT_EQ("", ReadFile(Path("b")));
+}
+
+}  // namespace
