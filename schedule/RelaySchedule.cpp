@@ -75,6 +75,49 @@ int32_t Today(const PARSED_TIME_T& now) {
   return now.year * 10000 + (now.month + 1) * 100 + now.day;
 }
 
+// The three record tests against one reading of the clock, so that a rule's dates, days and
+// window are all judged at the same minute.
+int TimeAt(const RELAY_SCHEDULE_T& rule, const PARSED_TIME_T& now) {
+  const text::Window window = text::ParseTimeWindow(rule.time_range, sizeof(rule.time_range));
+  return text::WindowAdmits(window, MinuteOfDay(now)) ? 0 : -1;
+}
+
+int WeekAt(const RELAY_SCHEDULE_T& rule, const PARSED_TIME_T& now) {
+  if (rule.week_days[0] == '\0') return 0;
+  if (!text::NamesWeekday(rule.week_days, sizeof(rule.week_days), now.week_day)) return -1;
+  return TimeAt(rule, now);
+}
+
+int DateAt(const RELAY_SCHEDULE_T& rule, const PARSED_TIME_T& now) {
+  int32_t first = 0, last = 0;
+  if (!text::ParseDateRange(rule.date_range, sizeof(rule.date_range), &first, &last)) return -1;
+  const int32_t today = Today(now);
+  if (today < first || today > last) return -1;
+  if (WeekAt(rule, now) != 0) return -1;
+  return TimeAt(rule, now);
+}
+
+// A rule of an unknown type answers 1: passed over.
+int RuleAt(const RELAY_SCHEDULE_T& rule, const PARSED_TIME_T& now) {
+  switch (rule.schedule_type) {
+    case 0:
+      return DateAt(rule, now);
+    case 1:
+      return WeekAt(rule, now);
+    case 2:
+      return TimeAt(rule, now);
+    default:
+      return 1;
+  }
+}
+
+PARSED_TIME_T Now() {
+  PARSED_TIME_T now;
+  memset(&now, 0, sizeof(now));
+  rl_get_parsedtime(&now);
+  return now;
+}
+
 }  // namespace
 
 CRelaySchedule* CRelaySchedule::instance = nullptr;
@@ -121,58 +164,27 @@ int CRelaySchedule::CheckRelayScheduleTime(RELAY_SCHEDULE_T* rule) {
   if (rule == nullptr) return -1;
   if (rule->time_range[0] == '\0') return 0;
   if (rule->time_range[0] == '-' && rule->time_range[1] == '\0') return -1;
-  PARSED_TIME_T now;
-  memset(&now, 0, sizeof(now));
-  rl_get_parsedtime(&now);
-  const text::Window window = text::ParseTimeWindow(rule->time_range, sizeof(rule->time_range));
-  return text::WindowAdmits(window, MinuteOfDay(now)) ? 0 : -1;
+  return TimeAt(*rule, Now());
 }
 
 int CRelaySchedule::CheckRelayScheduleWeek(RELAY_SCHEDULE_T* rule) {
   if (rule == nullptr) return -1;
   if (rule->week_days[0] == '\0') return 0;
-  PARSED_TIME_T now;
-  memset(&now, 0, sizeof(now));
-  rl_get_parsedtime(&now);
-  if (!text::NamesWeekday(rule->week_days, sizeof(rule->week_days), now.week_day)) return -1;
-  return CheckRelayScheduleTime(rule);
+  return WeekAt(*rule, Now());
 }
 
 int CRelaySchedule::CheckRelayScheduleDate(RELAY_SCHEDULE_T* rule) {
   if (rule == nullptr) return -1;
-  PARSED_TIME_T now;
-  memset(&now, 0, sizeof(now));
-  rl_get_parsedtime(&now);
-  int32_t first = 0, last = 0;
-  if (!text::ParseDateRange(rule->date_range, sizeof(rule->date_range), &first, &last))
-    return -1;
-  const int32_t today = Today(now);
-  if (today < first || today > last) return -1;
-  if (CheckRelayScheduleWeek(rule) != 0) return -1;
-  if (CheckRelayScheduleTime(rule) != 0) return -1;
-  return 0;
+  return DateAt(*rule, Now());
 }
 
 int CRelaySchedule::CheckLocalRelay(int relay) {
   MutexGuard guard(&relay_mutex[relay]);
-  int result = -1;
-  for (RELAY_SCHEDULE_T& rule : relay_schedules[relay]) {
-    switch (rule.schedule_type) {
-      case 0:
-        result = CheckRelayScheduleDate(&rule);
-        break;
-      case 1:
-        result = CheckRelayScheduleWeek(&rule);
-        break;
-      case 2:
-        result = CheckRelayScheduleTime(&rule);
-        break;
-      default:
-        continue;
-    }
-    if (result == 0) break;
-  }
-  return result;
+  if (relay_schedules[relay].empty()) return -1;
+  const PARSED_TIME_T now = Now();
+  for (const RELAY_SCHEDULE_T& rule : relay_schedules[relay])
+    if (RuleAt(rule, now) == 0) return 0;
+  return -1;
 }
 
 int CRelaySchedule::CheckRelayASchedule() {
@@ -194,26 +206,16 @@ int CRelaySchedule::CheckCloudRelaySchedule(int id) {
   }
   // The cloud rebuild appends under cloud_mutex; walking under it sees all or none of it.
   MutexGuard guard(&cloud_mutex);
-  int result = -1;
-  for (RELAY_SCHEDULE_T& rule : cloud_relay_schedules[id]) {
-    switch (rule.schedule_type) {
-      case 0:
-        result = CheckRelayScheduleDate(&rule);
-        break;
-      case 1:
-        result = CheckRelayScheduleWeek(&rule);
-        break;
-      case 2:
-        result = CheckRelayScheduleTime(&rule);
-        break;
-      default:
-        rl_log_err("[%s-%s-%d]: Schedule Type does not exist.\n", kModule,
-                   "CheckCloudRelaySchedule", __LINE__);
-        continue;
-    }
-    if (result == 0) break;
+  if (cloud_relay_schedules[id].empty()) return -1;
+  const PARSED_TIME_T now = Now();
+  for (const RELAY_SCHEDULE_T& rule : cloud_relay_schedules[id]) {
+    const int answer = RuleAt(rule, now);
+    if (answer == 0) return 0;
+    if (answer == 1)
+      rl_log_err("[%s-%s-%d]: Schedule Type does not exist.\n", kModule,
+                 "CheckCloudRelaySchedule", __LINE__);
   }
-  return result;
+  return -1;
 }
 
 void CRelaySchedule::ReloadLocalRelay(int relay, const char* function) {

@@ -53,33 +53,36 @@ struct Window {
   int end;
 };
 
-// Longest start or end part the window scan takes, as its "%12[0-9:]" does.
-const size_t kWindowPartMax = 12;
-
 inline bool IsWindowChar(char c) { return IsDigit(c) || c == ':'; }
 
+// Reads "H:M" at text[*pos] (hours 0..23, minutes 0..59, one or two digits each) as minutes of
+// the day, and requires that the run of digits and colons ends right after it.
+inline bool ReadWindowPart(const char* text, size_t capacity, size_t* pos, int* minutes) {
+  int hour = 0, minute = 0;
+  if (!ReadUpToTwoDigits(text, capacity, pos, &hour)) return false;
+  if (*pos >= capacity || text[*pos] != ':') return false;
+  ++*pos;
+  if (!ReadUpToTwoDigits(text, capacity, pos, &minute)) return false;
+  if (*pos < capacity && IsWindowChar(text[*pos])) return false;
+  if (hour > 23 || minute > 59) return false;
+  *minutes = hour * 60 + minute;
+  return true;
+}
+
 // Reads a relay rule's time_range: a run of digits and colons, "-", a second run; each run
-// hours:minutes. What follows the second run is not looked at, as the scan leaves it.
+// hours:minutes (so at most five characters: a longer run, the scan's 12 included, never reads). What follows the second run is not looked at, as the scan leaves it. One
+// pass, never past `capacity` bytes: the checks read it at every test.
 inline Window ParseTimeWindow(const char* text, size_t capacity) {
-  const size_t length = BoundedLength(text, capacity);
-  if (length == 0) return {WindowKind::kWholeDay, 0, 0};
-  if (length == 1 && text[0] == '-') return {WindowKind::kNever, 0, 0};
+  if (capacity == 0 || text[0] == '\0') return {WindowKind::kWholeDay, 0, 0};
+  if (text[0] == '-' && (capacity == 1 || text[1] == '\0')) return {WindowKind::kNever, 0, 0};
   const Window malformed{WindowKind::kMalformed, 0, 0};
-
-  size_t start_end = 0;
-  while (start_end < length && IsWindowChar(text[start_end])) ++start_end;
-  if (start_end == 0 || start_end > kWindowPartMax) return malformed;
-  if (start_end >= length || text[start_end] != '-') return malformed;
-  const size_t end_begin = start_end + 1;
-  size_t end_end = end_begin;
-  while (end_end < length && IsWindowChar(text[end_end])) ++end_end;
-  if (end_end == end_begin || end_end - end_begin > kWindowPartMax) return malformed;
-
-  int start_hour = 0, start_minute = 0, end_hour = 0, end_minute = 0;
-  if (!ParseClock(text, start_end, &start_hour, &start_minute)) return malformed;
-  if (!ParseClock(text + end_begin, end_end - end_begin, &end_hour, &end_minute))
-    return malformed;
-  return {WindowKind::kWindow, start_hour * 60 + start_minute, end_hour * 60 + end_minute};
+  size_t pos = 0;
+  int start = 0, end = 0;
+  if (!ReadWindowPart(text, capacity, &pos, &start)) return malformed;
+  if (pos >= capacity || text[pos] != '-') return malformed;
+  ++pos;
+  if (!ReadWindowPart(text, capacity, &pos, &end)) return malformed;
+  return {WindowKind::kWindow, start, end};
 }
 
 // Whether minute-of-day `now` lies in the window.
@@ -94,9 +97,9 @@ inline bool WindowAdmits(const Window& window, int now) {
   }
 }
 
-// Reads exactly eight digits at text[pos] as a YYYYMMDD number.
-inline bool ReadEightDigits(const char* text, size_t length, size_t pos, int32_t* value) {
-  if (pos + 8 > length) return false;
+// Reads exactly eight digits at text[pos] (within `capacity`) as a YYYYMMDD number.
+inline bool ReadEightDigits(const char* text, size_t capacity, size_t pos, int32_t* value) {
+  if (pos + 8 > capacity) return false;
   int32_t result = 0;
   for (size_t i = pos; i < pos + 8; ++i) {
     if (!IsDigit(text[i])) return false;
@@ -109,11 +112,10 @@ inline bool ReadEightDigits(const char* text, size_t length, size_t pos, int32_t
 // Reads a relay rule's date_range "YYYYMMDD-YYYYMMDD" into two YYYYMMDD numbers, so that
 // whole dates compare as numbers. What follows the last day is not looked at.
 inline bool ParseDateRange(const char* text, size_t capacity, int32_t* first, int32_t* last) {
-  const size_t length = BoundedLength(text, capacity);
   int32_t a = 0, b = 0;
-  if (!ReadEightDigits(text, length, 0, &a)) return false;
-  if (length < 9 || text[8] != '-') return false;
-  if (!ReadEightDigits(text, length, 9, &b)) return false;
+  if (!ReadEightDigits(text, capacity, 0, &a)) return false;
+  if (capacity < 9 || text[8] != '-') return false;
+  if (!ReadEightDigits(text, capacity, 9, &b)) return false;
   *first = a;
   *last = b;
   return true;
