@@ -3,6 +3,7 @@
 #ifndef HOST_STORE_ACTIVE_STORE_H
 #define HOST_STORE_ACTIVE_STORE_H
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -18,9 +19,17 @@ struct ActiveStore {
   std::string data_dir;      // "" for the in-memory store
 };
 
+// The store in use; null until the first call of Current(). Constant-initialised, so it can
+// be read before any dynamic initialiser has run.
+extern std::atomic<ActiveStore*> g_current;
+ActiveStore& OpenCurrent();
+
 // The store in use, opened from the environment on the first call (any thread, also during
 // static initialisation). Never fails: a store that cannot be opened falls back to memory.
-ActiveStore& Current();
+inline ActiveStore& Current() {
+  ActiveStore* state = g_current.load(std::memory_order_acquire);
+  return state != nullptr ? *state : OpenCurrent();
+}
 
 // Makes `backend` the store in use, with the factory defaults of `factory_file` ("" for
 // none). The store it replaces is closed, not freed. -1 (nothing switched) when the factory

@@ -24,6 +24,9 @@ class StoreBackend {
   // Returns the full length of the value, or -1 when it holds none. The getter's fast path:
   // no allocation.
   virtual long Read(int section, int item, char* buffer, size_t size) = 0;
+  // The live value as an int: 1 when it is a whole decimal integer (into `value`), 0 when it
+  // is some other text, -1 when the item holds none.
+  virtual int ReadInt(int section, int item, int* value) = 0;
   virtual int Set(int section, int item, std::string_view value) = 0;
   // Copies section `section` from live to saved in one durable step.
   virtual int Save(int section) = 0;

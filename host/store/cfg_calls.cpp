@@ -53,16 +53,9 @@ int cfg_get_int(int section, int item, int def) {
   if (phonehost::JournalOn())
     phonehost::JournalRecord("cfg_get_int", {Dec(section), Dec(item), Dec(def)});
   ActiveStore& store = Current();
-  // Any whole int fits in 12 bytes; a longer text is read in full only to be judged.
-  char text[16];
-  long length = store.backend->Read(section, item, text, sizeof text);
   int value = def;
-  if (length >= 0) {
-    if (static_cast<size_t>(length) < sizeof text) return ParseWholeInt({text, static_cast<size_t>(length)}, &value) ? value : def;
-    std::string full;
-    if (store.backend->Get(section, item, &full) && ParseWholeInt(full, &value)) return value;
-    return def;
-  }
+  int found = store.backend->ReadInt(section, item, &value);
+  if (found >= 0) return found == 1 ? value : def;
   const std::string* factory = store.defaults.Find(section, item);
   if (factory != nullptr && ParseWholeInt(*factory, &value)) return value;
   return def;

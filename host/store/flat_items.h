@@ -19,10 +19,19 @@ namespace store {
 // of integers, and an overwrite reuses the text's capacity. Not thread-safe by itself.
 class FlatItems {
  public:
+  // The getters' hot path: a branch-free lower bound, small enough to inline.
   const std::string* Find(uint64_t key) const {
-    auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
-    if (it == keys_.end() || *it != key) return nullptr;
-    return &values_[static_cast<size_t>(it - keys_.begin())];
+    size_t count = keys_.size();
+    if (count == 0) return nullptr;
+    const uint64_t* base = keys_.data();
+    while (count > 1) {
+      size_t half = count / 2;
+      // Arithmetic, not a conditional: the keys a getter asks for in turn defeat prediction.
+      base += static_cast<size_t>(base[half - 1] < key) * half;
+      count -= half;
+    }
+    if (*base != key) return nullptr;
+    return &values_[static_cast<size_t>(base - keys_.data())];
   }
 
   void Put(uint64_t key, std::string_view value) {

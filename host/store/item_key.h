@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include <string_view>
 
@@ -26,11 +27,34 @@ inline int ItemOf(uint64_t key) {
 // Writes `value` as decimal text into `buffer` (at least 12 bytes, not terminated); returns
 // the length.
 size_t FormatInt(int value, char* buffer);
+
 // True when `text` is a whole decimal integer ([+-]digits, nothing else) that fits an int.
-bool ParseWholeInt(std::string_view text, int* value);
+// Inline: every int getter runs it.
+inline bool ParseWholeInt(std::string_view text, int* value) {
+  const char* at = text.data();
+  const char* end = at + text.size();
+  bool negative = false;
+  if (at != end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+  if (at == end) return false;
+  // Accumulated as a negative number, whose range holds INT_MIN.
+  int64_t parsed = 0;
+  for (; at != end; ++at) {
+    if (*at < '0' || *at > '9') return false;
+    parsed = parsed * 10 - (*at - '0');
+    if (parsed < INT32_MIN) return false;
+  }
+  if (!negative && parsed == INT32_MIN) return false;
+  *value = static_cast<int>(negative ? parsed : -parsed);
+  return true;
+}
 
 // Copies `value` into `buffer`: at most size - 1 bytes, always terminated when size > 0.
-void CopyBounded(std::string_view value, char* buffer, size_t size);
+inline void CopyBounded(std::string_view value, char* buffer, size_t size) {
+  if (buffer == nullptr || size == 0) return;
+  size_t length = value.size() < size - 1 ? value.size() : size - 1;
+  memcpy(buffer, value.data(), length);
+  buffer[length] = '\0';
+}
 
 }  // namespace store
 }  // namespace phonehost

@@ -1,4 +1,9 @@
-// The in-memory store: live and saved areas as flat maps under one mutex, for tests.
+// The in-memory store: live and saved areas as flat maps under one mutex, for tests. Reads
+// between two changes are served from a per-thread copy, so that a getter takes no lock.
+#include <stddef.h>
+#include <stdint.h>
+
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -11,28 +16,75 @@ namespace {
 using store::FlatItems;
 using store::ItemKey;
 
+// Live values this thread has read, direct-mapped by key. A slot answers only for the store
+// version it was filled under; versions come from one process-wide counter and are never
+// reused, so any change of any store makes its older slots miss.
+struct CachedValue {
+  uint64_t version = 0;
+  uint64_t key = 0;
+  bool is_int = false;  // the value parsed once, when the slot was filled
+  int as_int = 0;
+  std::string value;
+};
+constexpr size_t kCacheSlots = 128;
+struct ReadCache {
+  CachedValue slots[kCacheSlots];
+};
+// A plain pointer in static TLS (the host is loaded with the process): the hot path reads it
+// without a call. The owner frees the cache when the thread ends.
+thread_local ReadCache* t_cache __attribute__((tls_model("initial-exec"))) = nullptr;
+struct CacheOwner {
+  ~CacheOwner() {
+    delete t_cache;
+    t_cache = nullptr;
+  }
+};
+ReadCache& ThreadCache() {
+  if (t_cache != nullptr) return *t_cache;
+  static thread_local CacheOwner owner;
+  (void)owner;
+  t_cache = new ReadCache();
+  return *t_cache;
+}
+std::atomic<uint64_t> g_last_version{0};
+
+uint64_t NextVersion() { return g_last_version.fetch_add(1, std::memory_order_relaxed) + 1; }
+size_t SlotOf(uint64_t key) {
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 57) % kCacheSlots;
+}
+
 class MemoryBackend : public StoreBackend {
  public:
   bool Get(int section, int item, std::string* value) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const std::string* found = live_.Find(ItemKey(section, item));
+    const CachedValue* found = Lookup(section, item);
     if (found == nullptr) return false;
-    if (value != nullptr) *value = *found;
+    if (value != nullptr) *value = found->value;
     return true;
   }
 
   long Read(int section, int item, char* buffer, size_t size) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const std::string* found = live_.Find(ItemKey(section, item));
+    const CachedValue* found = Lookup(section, item);
     if (found == nullptr) return -1;
-    store::CopyBounded(*found, buffer, size);
-    return static_cast<long>(found->size());
+    store::CopyBounded(found->value, buffer, size);
+    return static_cast<long>(found->value.size());
+  }
+
+  int ReadInt(int section, int item, int* value) override {
+    const CachedValue* found = Lookup(section, item);
+    if (found == nullptr) return -1;
+    if (!found->is_int) return 0;
+    *value = found->as_int;
+    return 1;
   }
 
   int Set(int section, int item, std::string_view value) override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return -1;
-    live_.Put(ItemKey(section, item), value);
+    const uint64_t key = ItemKey(section, item);
+    const std::string* current = live_.Find(key);
+    if (current != nullptr && *current == value) return 0;  // keeps every reader's copy valid
+    live_.Put(key, value);
+    Changed();
     return 0;
   }
 
@@ -48,6 +100,7 @@ class MemoryBackend : public StoreBackend {
     if (closed_) return -1;
     live_.Clear();
     saved_.Clear();
+    Changed();
     return 0;
   }
 
@@ -55,6 +108,7 @@ class MemoryBackend : public StoreBackend {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return -1;
     live_ = saved_;
+    Changed();
     return 0;
   }
 
@@ -98,12 +152,35 @@ class MemoryBackend : public StoreBackend {
   void Close() override {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
+    Changed();
     live_.Clear();
     saved_.Clear();
     records_.clear();
   }
 
  private:
+  // The live value, from this thread's copy when the store has not changed since it was
+  // made. A value copied under the lock may be newer than the version it is filed under; the
+  // version has then moved on too, so the slot misses next time.
+  const CachedValue* Lookup(int section, int item) {
+    const uint64_t key = ItemKey(section, item);
+    const uint64_t version = version_.load(std::memory_order_acquire);
+    CachedValue& slot = ThreadCache().slots[SlotOf(key)];
+    if (slot.version == version && slot.key == key) return &slot;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string* found = live_.Find(key);
+    if (found == nullptr) return nullptr;
+    slot.value.assign(*found);
+    slot.is_int = store::ParseWholeInt(slot.value, &slot.as_int);
+    slot.key = key;
+    slot.version = version;
+    return &slot;
+  }
+
+  // Holding the lock, after every change of live.
+  void Changed() { version_.store(NextVersion(), std::memory_order_release); }
+
+  std::atomic<uint64_t> version_{NextVersion()};
   std::mutex mutex_;
   bool closed_ = false;
   FlatItems live_;

@@ -64,9 +64,13 @@ const char* const kStatementText[kStatementCount] = {
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
-    "DELETE FROM main.saved WHERE section = ?1",
-    "INSERT INTO main.saved(section, item, value)"
-    " SELECT section, item, value FROM live.items WHERE section = ?1",
+    // A save writes only what differs, so that saving an unchanged section writes nothing.
+    "DELETE FROM main.saved WHERE section = ?1"
+    " AND item NOT IN (SELECT item FROM live.items WHERE section = ?1)",
+    "INSERT OR REPLACE INTO main.saved(section, item, value)"
+    " SELECT l.section, l.item, l.value FROM live.items AS l LEFT JOIN main.saved AS s"
+    " ON s.section = l.section AND s.item = l.item"
+    " WHERE l.section = ?1 AND s.value IS NOT l.value",
     "DELETE FROM live.items",
     "DELETE FROM main.saved",
     "INSERT INTO live.items(section, item, value) SELECT section, item, value FROM main.saved",
@@ -176,9 +180,30 @@ class SqliteBackend : public StoreBackend {
     return length;
   }
 
+  int ReadInt(int section, int item, int* value) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (db_ == nullptr) return -1;
+    sqlite3_stmt* get = statements_[kGet];
+    sqlite3_bind_int(get, 1, section);
+    sqlite3_bind_int(get, 2, item);
+    int result = -1;
+    int rc = sqlite3_step(get);
+    if (rc == SQLITE_ROW) {
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(get, 0));
+      std::string_view view(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(get, 0)));
+      result = store::ParseWholeInt(view, value) ? 1 : 0;
+    } else if (rc != SQLITE_DONE) {
+      Fail("read");
+    }
+    sqlite3_reset(get);
+    return result;
+  }
+
   int Set(int section, int item, std::string_view value) override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) return -1;
+    // Setters write whole records, mostly unchanged: a read costs far less than a commit.
+    if (LiveEquals(section, item, value)) return 0;
     sqlite3_stmt* set = statements_[kSet];
     sqlite3_bind_int(set, 1, section);
     sqlite3_bind_int(set, 2, item);
@@ -273,6 +298,20 @@ class SqliteBackend : public StoreBackend {
   }
 
  private:
+  bool LiveEquals(int section, int item, std::string_view value) {
+    sqlite3_stmt* get = statements_[kGet];
+    sqlite3_bind_int(get, 1, section);
+    sqlite3_bind_int(get, 2, item);
+    bool equal = false;
+    if (sqlite3_step(get) == SQLITE_ROW) {
+      const void* text = sqlite3_column_blob(get, 0);
+      size_t length = static_cast<size_t>(sqlite3_column_bytes(get, 0));
+      equal = length == value.size() && (length == 0 || memcmp(text, value.data(), length) == 0);
+    }
+    sqlite3_reset(get);
+    return equal;
+  }
+
   static std::string ColumnText(sqlite3_stmt* statement, int column) {
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, column)));

@@ -21,10 +21,11 @@
 
 namespace phonehost {
 namespace store {
+
+std::atomic<ActiveStore*> g_current{nullptr};
+
 namespace {
 
-// Constant-initialised, so usable before any dynamic initialiser of any library has run.
-std::atomic<ActiveStore*> g_current{nullptr};
 std::mutex g_switch_mutex;
 
 // Stores switched away from: closed, but kept so that a late caller never reads freed memory.
@@ -90,11 +91,9 @@ std::unique_ptr<ActiveStore> OpenFromEnvironment() {
 
 }  // namespace
 
-ActiveStore& Current() {
-  ActiveStore* state = g_current.load(std::memory_order_acquire);
-  if (state != nullptr) return *state;
+ActiveStore& OpenCurrent() {
   std::lock_guard<std::mutex> lock(g_switch_mutex);
-  state = g_current.load(std::memory_order_acquire);
+  ActiveStore* state = g_current.load(std::memory_order_acquire);
   if (state != nullptr) return *state;
   InstallLocked(OpenFromEnvironment());
   return *g_current.load(std::memory_order_acquire);

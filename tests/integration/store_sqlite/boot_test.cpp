@@ -78,7 +78,12 @@ TEST(StoreBoot, ASaveCostsOneSyncAndASetNone) {
          return 0;
        }, 0},
       {"save", [&] { return store->Save(0); }, 1},
-      {"save again", [&] { return store->Save(0); }, 1},
+      {"save of an unchanged section", [&] { return store->Save(0); }, 0},
+      {"set of the same value", [&] { return store->Set(0, 1, std::string(64, 'v')); }, 0},
+      {"save after it", [&] { return store->Save(0); }, 0},
+      {"set and save", [&] {
+         return store->Set(0, 1, "changed") == 0 ? store->Save(0) : -1;
+       }, 1},
       {"record", [&] { return store->PutRecord("door_key", 1, "k"); }, 1},
       {"power cycle", [&] { return store->PowerCycle(); }, 0},
   };

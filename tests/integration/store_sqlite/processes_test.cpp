@@ -48,4 +48,40 @@ TEST(StoreProcesses, SetsAreVisibleAtOnceAcrossProcessesWithoutASave) {
   phonehost::ResetForTest();
 }
 
+// Writers in several processes at once: the busy timeout lets every set and save through.
+TEST(StoreProcesses, ConcurrentWritersAndSaversAllSucceed) {
+  phonehost::ResetForTest();
+  phonehost::SetLogLevel(phonehost::LogLevel::None);
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  constexpr int kWriters = 3;
+  constexpr int kRounds = 40;
+  ChildProcess writers[kWriters];
+  for (int w = 0; w < kWriters; ++w) {
+    ASSERT_TRUE(writers[w].Start([&, w](int, int from_parent) {
+      char go = 0;
+      if (!ChildProcess::ReadByte(from_parent, &go)) return 100;
+      if (phonehost::UseSqliteStore(dir.path()) != 0) return 101;
+      int failures = 0;
+      for (int round = 1; round <= kRounds; ++round) {
+        for (int item = 0; item < 4; ++item) failures += cfg_set_int(10 + w, item, round) != 0;
+        failures += cfg_set_int(20, w, round) != 0;  // one section shared by all writers
+        failures += cfg_save(10 + w) != 0;
+        failures += cfg_save(20) != 0;
+      }
+      return failures;
+    }));
+  }
+  for (auto& writer : writers) ASSERT_TRUE(writer.Send('g'));
+  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(0, writers[w].Wait()) << "writer " << w;
+
+  ASSERT_EQ(0, phonehost::UseSqliteStore(dir.path()));
+  ASSERT_EQ(0, phonehost::PowerCycle());
+  for (int w = 0; w < kWriters; ++w) {
+    for (int item = 0; item < 4; ++item) EXPECT_EQ(kRounds, cfg_get_int(10 + w, item, -1));
+    EXPECT_EQ(kRounds, cfg_get_int(20, w, -1)) << "writer " << w;
+  }
+  phonehost::ResetForTest();
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/phonehost.h"
+#include "host/store/backend.h"
 #include "platform/store.h"
 
 namespace {
@@ -57,6 +58,42 @@ TEST_P(StoreThreads, EachThreadSeesItsOwnWritesAndTheLastOneIsSaved) {
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(0, mismatches[t]) << "thread " << t;
   ASSERT_EQ(0, phonehost::PowerCycle());
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(kRounds - 1, cfg_get_int(t, 100, -1));
+}
+
+// A thread that has read an item sees another thread's later write of it at once.
+TEST_P(StoreThreads, AWriteOfOneThreadReachesAReaderThatReadTheItemBefore) {
+  char buffer[16];
+  cfg_set_string(5, 1, "old");
+  cfg_get_string(5, 1, buffer, sizeof buffer, "");
+  ASSERT_STREQ("old", buffer);
+  EXPECT_EQ(-1, cfg_get_int(5, 2, -1));
+  std::thread([] {
+    cfg_set_string(5, 1, "new");
+    cfg_set_int(5, 2, 12);
+  }).join();
+  cfg_get_string(5, 1, buffer, sizeof buffer, "");
+  EXPECT_STREQ("new", buffer);
+  EXPECT_EQ(12, cfg_get_int(5, 2, -1));
+}
+
+// Stores that hold the same item never answer for each other, whichever was read last.
+TEST(StoreInstances, TwoStoresKeepTheirOwnValues) {
+  auto first = phonehost::MakeMemoryBackend();
+  auto second = phonehost::MakeMemoryBackend();
+  ASSERT_EQ(0, first->Set(1, 1, "first"));
+  ASSERT_EQ(0, second->Set(1, 1, "second"));
+  std::string value;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(first->Get(1, 1, &value));
+    EXPECT_EQ("first", value);
+    ASSERT_TRUE(second->Get(1, 1, &value));
+    EXPECT_EQ("second", value);
+  }
+  second->Close();
+  EXPECT_FALSE(second->Get(1, 1, &value));
+  EXPECT_EQ(-1, second->Set(1, 1, "closed"));
+  ASSERT_TRUE(first->Get(1, 1, &value));
+  EXPECT_EQ("first", value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreThreads, ::testing::Values(false, true),
