@@ -124,6 +124,12 @@ class SqliteBackend : public StoreBackend {
       return -1;
     }
     OpenLock lock(path_);
+    // The store holds account and door passwords: its files are the user's alone. SQLite
+    // gives the -wal and -shm files the mode of their database file.
+    for (const std::string& file : {path_, LivePath(path_)}) {
+      int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (fd >= 0) close(fd);
+    }
     int rc = sqlite3_open_v2(path_.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              vfs);

@@ -1,6 +1,7 @@
 // The live area belongs to one boot: reopened under the same boot it is as it was, under
 // another (or damaged) it starts afresh from saved. Saves pay exactly one fsync.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -92,6 +93,23 @@ TEST(StoreBoot, ASaveCostsOneSyncAndASetNone) {
     ASSERT_EQ(0, step.run()) << step.name;
     EXPECT_EQ(step.syncs, store->SyncCount() - before) << step.name;
   }
+}
+
+TEST(StoreBoot, StoreFilesAreTheUsersAlone) {
+  TempDir dir;
+  const mode_t old_mask = umask(022);
+  {
+    auto store = phonehost::MakeSqliteBackend(dir.path() + "/store.db", "boot-a");
+    ASSERT_NE(nullptr, store);
+    ASSERT_EQ(0, store->Set(51, 36, "1234"));
+    ASSERT_EQ(0, store->Save(51));
+    for (const char* name : {"store.db", "store.db-wal", "store.live.db", "store.live.db-wal"}) {
+      struct stat info;
+      ASSERT_EQ(0, stat((dir.path() + "/" + name).c_str(), &info)) << name;
+      EXPECT_EQ(0600u, info.st_mode & 0777u) << name;
+    }
+  }
+  umask(old_mask);
 }
 
 }  // namespace
