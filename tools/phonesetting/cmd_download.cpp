@@ -33,16 +33,15 @@ const char* StateName(int state) {
   }
 }
 
-// Workers' end notifications, so that --wait sleeps until something has changed.
-std::mutex g_mutex;
-std::condition_variable g_ended;
+// Workers' end notifications, so that --wait sleeps until something has changed. Never
+// destroyed: a detached worker may still be notifying while the process exits.
+std::mutex& g_mutex = *new std::mutex();
+std::condition_variable& g_ended = *new std::condition_variable();
 long g_endings = 0;
 
 void OnWorkerEnd() {
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_endings++;
-  }
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_endings++;
   g_ended.notify_all();
 }
 

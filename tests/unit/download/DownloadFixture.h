@@ -22,10 +22,8 @@
 class Notifications {
  public:
   static void Notify() {
-    {
-      std::lock_guard<std::mutex> lock(mutex());
-      count()++;
-    }
+    std::lock_guard<std::mutex> lock(mutex());
+    count()++;
     changed().notify_all();
   }
   static void Reset() {
@@ -43,13 +41,14 @@ class Notifications {
   }
 
  private:
+  // Never destroyed: a detached worker may still be on its way out of Notify at exit.
   static std::mutex& mutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex();
+    return *m;
   }
   static std::condition_variable& changed() {
-    static std::condition_variable c;
-    return c;
+    static auto* c = new std::condition_variable();
+    return *c;
   }
   static int& count() {
     static int n = 0;
