@@ -1,5 +1,5 @@
-// Relay schedules and card schedules kept in the store's records: validated adding,
-// listing and removing for the phonesetting tool and tests, and why a rule can never match.
+// Relay schedules and card schedules kept in the store's records: adding, listing and
+// removing rows. What a rule's texts mean is the business of the library and its tools.
 #ifndef HOST_SCHEDULES_H
 #define HOST_SCHEDULES_H
 
@@ -29,9 +29,10 @@ struct CardScheduleRow {
   std::string end_time;
 };
 
-// Adding checks the row (id a positive number, source, type or mode, every text in its form
-// and width) and refuses an id that is taken. 0 on success; -1 for bad input, -2 when the id
-// is taken or the store failed; *error then holds one line.
+// Adding stores the row as it is, checking only what storing needs: a relay source -1 or 0,
+// no text holding a tab, line break or NUL, none wider than its field in the store's list
+// nodes, an id not taken. 0 on success; -1 for such bad input, -2 when the id is taken or
+// the store failed; *error then holds one line.
 int AddRelaySchedule(const RelayScheduleRow& row, std::string* error);
 int AddCardSchedule(const CardScheduleRow& row, std::string* error);
 // -1 when there is no schedule with that id.
@@ -41,27 +42,6 @@ int RemoveCardSchedule(int id);
 // with one log line.
 std::vector<RelayScheduleRow> ListRelaySchedules();
 std::vector<CardScheduleRow> ListCardSchedules();
-
-// Why the rule can never match now or later ("" when it can): a window ending before it
-// starts, a text that does not read, a type that is never tested.
-std::string RelayRuleProblem(int type, const std::string& date_range,
-                             const std::string& week_days, const std::string& time_range);
-std::string CardScheduleProblem(const CardScheduleRow& row);
-
-// Names as the tool shows them: "date", "weekly", "daily" (else the number); "local" for
-// source -1 and "cloud" for 0; "time", "days", "normal" for card modes.
-std::string RelayTypeName(int type);
-std::string SourceName(int source);
-std::string CardModeName(int mode);
-// A rule as the key=value words that `schedule add` takes, empty ones left out, e.g.
-// "type=weekly days=135 time=09:00-18:00"; the empty window reads `time="" (all day)`.
-std::string FormatRelayRule(int type, const std::string& date_range, const std::string& week_days,
-                            const std::string& time_range);
-
-// The week_mask that selects the days named by weekday digits ("135": Monday, Wednesday,
-// Friday; 0 Sunday .. 6 Saturday), and back. -1 for a text with anything but digits 0..6.
-int WeekMaskFromDays(const std::string& days);
-std::string DaysFromWeekMask(int week_mask);
 
 }  // namespace phonehost
 

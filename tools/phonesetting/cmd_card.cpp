@@ -12,6 +12,7 @@
 #include "schedule/ScheduleText.h"
 #include "tools/phonesetting/Command.h"
 #include "tools/phonesetting/Json.h"
+#include "tools/phonesetting/ScheduleRules.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ int RunAdd(cli::Context& context, const cli::Args& args) {
     } else if (key == "end") {
       row.end_time = value;
     } else if (key == "days") {
-      row.week_mask = phonehost::WeekMaskFromDays(value);
+      row.week_mask = cli::WeekMaskFromDays(value);
       if (row.week_mask < 0)
         return cli::BadUsage(context, "days are weekday digits 0 (Sunday) .. 6 (Saturday), not \"" +
                                           value + "\"");
@@ -87,11 +88,13 @@ int RunAdd(cli::Context& context, const cli::Args& args) {
   }
   if (!has_mode) return cli::BadUsage(context, "cardschedule add needs mode=time|days|normal");
   if (has_days && has_mask) return cli::BadUsage(context, "give days= or mask=, not both");
+  const std::string why = cli::CardRowError(row);
+  if (!why.empty()) return cli::BadUsage(context, why);
   std::string error;
   const int added = phonehost::AddCardSchedule(row, &error);
   if (added == -1) return cli::BadUsage(context, error);
   if (added != 0) return cli::Failed(context, error);
-  const std::string problem = phonehost::CardScheduleProblem(row);
+  const std::string problem = cli::CardScheduleProblem(row);
   if (!problem.empty())
     std::fprintf(context.err, "phonesetting: note: card schedule %d never matches: %s\n", row.id,
                  problem.c_str());
@@ -99,17 +102,17 @@ int RunAdd(cli::Context& context, const cli::Args& args) {
 }
 
 std::string FormatCard(const phonehost::CardScheduleRow& row) {
-  return "mode=" + phonehost::CardModeName(row.mode) + " from=" + row.start_date +
+  return "mode=" + cli::CardModeName(row.mode) + " from=" + row.start_date +
          " to=" + row.end_date + " start=" + row.start_time + " end=" + row.end_time +
          " mask=" + MaskText(row.week_mask) +
          (row.week_mask == 0 ? " (any day)"
-                             : " (days=" + phonehost::DaysFromWeekMask(row.week_mask) + ")");
+                             : " (days=" + cli::DaysFromWeekMask(row.week_mask) + ")");
 }
 
 int RunList(cli::Context& context, const cli::Args& args) {
   if (args.size() != 1) return cli::BadUsage(context, kScheduleUsage);
   for (const phonehost::CardScheduleRow& row : phonehost::ListCardSchedules()) {
-    const std::string problem = phonehost::CardScheduleProblem(row);
+    const std::string problem = cli::CardScheduleProblem(row);
     if (context.json) {
       std::fprintf(context.out,
                    "{\"id\":%d,\"mode\":%d,\"week_mask\":%d,\"from\":%s,\"to\":%s,\"start\":%s,"
@@ -159,7 +162,7 @@ std::string Miss(CCardSchedule& cards, const phonehost::CardScheduleRow& row) {
   CopyText(s.end_date, row.end_date);
   CopyText(s.start_time, row.start_time);
   CopyText(s.end_time, row.end_time);
-  const std::string problem = phonehost::CardScheduleProblem(row);
+  const std::string problem = cli::CardScheduleProblem(row);
   if (!problem.empty()) return "never matches: " + problem;
   PARSED_TIME_T now{};
   rl_get_parsedtime(&now);
@@ -222,7 +225,7 @@ int RunCheck(cli::Context& context, const cli::Args& input) {
       const std::string miss = found ? Miss(*cards, *found) : "no such card schedule";
       if (found && miss.empty() && reason.empty())
         reason = "card schedule " + std::to_string(id) + " (" +
-                 phonehost::CardModeName(found->mode) + ") matches now";
+                 cli::CardModeName(found->mode) + ") matches now";
       else if (!miss.empty())
         misses += (misses.empty() ? "" : "; ") + std::to_string(id) + ": " + miss;
     }

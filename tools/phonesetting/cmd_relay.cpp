@@ -12,6 +12,7 @@
 #include "schedule/ScheduleText.h"
 #include "tools/phonesetting/Command.h"
 #include "tools/phonesetting/Json.h"
+#include "tools/phonesetting/ScheduleRules.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void PrintStatus(cli::Context& context, CRelaySchedule& engine, const Relay& rel
     for (size_t i = 0; i < rules.size(); ++i) {
       const RELAY_SCHEDULE_T& r = rules[i].rule;
       const std::string problem =
-          phonehost::RelayRuleProblem(r.schedule_type, r.date_range, r.week_days, r.time_range);
+          cli::RelayRuleProblem(r.schedule_type, r.date_range, r.week_days, r.time_range);
       rule_list += std::string(i ? "," : "") + "{\"schedule\":" +
                    std::to_string(rules[i].schedule_id) + ",\"type\":" +
                    std::to_string(r.schedule_type) + ",\"dates\":" +
@@ -165,10 +166,10 @@ void PrintStatus(cli::Context& context, CRelaySchedule& engine, const Relay& rel
   for (size_t i = 0; i < rules.size(); ++i) {
     const RELAY_SCHEDULE_T& r = rules[i].rule;
     const std::string problem =
-        phonehost::RelayRuleProblem(r.schedule_type, r.date_range, r.week_days, r.time_range);
+        cli::RelayRuleProblem(r.schedule_type, r.date_range, r.week_days, r.time_range);
     std::fprintf(context.out, "  %s: %s -> %s%s%s\n", RuleLabel(rules[i], i).c_str(),
-                 phonehost::FormatRelayRule(r.schedule_type, r.date_range, r.week_days,
-                                            r.time_range).c_str(),
+                 cli::FormatRelayRule(r.schedule_type, r.date_range, r.week_days,
+                                      r.time_range).c_str(),
                  answers[i] == 0 ? "inside" : answers[i] == 1 ? "skipped" : "outside",
                  problem.empty() ? "" : "  ! never matches: ", problem.c_str());
   }

@@ -5,6 +5,7 @@
 #include "host/schedules.h"
 #include "tools/phonesetting/Command.h"
 #include "tools/phonesetting/Json.h"
+#include "tools/phonesetting/ScheduleRules.h"
 
 namespace {
 
@@ -57,12 +58,14 @@ int RunAdd(cli::Context& context, const cli::Args& args) {
     }
   }
   if (!has_type) return cli::BadUsage(context, "schedule add needs type=date|weekly|daily");
+  const std::string why = cli::RelayRowError(row);
+  if (!why.empty()) return cli::BadUsage(context, why);
   std::string error;
   const int added = phonehost::AddRelaySchedule(row, &error);
   if (added == -1) return cli::BadUsage(context, error);
   if (added != 0) return cli::Failed(context, error);
   const std::string problem =
-      phonehost::RelayRuleProblem(row.type, row.date_range, row.week_days, row.time_range);
+      cli::RelayRuleProblem(row.type, row.date_range, row.week_days, row.time_range);
   if (!problem.empty())
     std::fprintf(context.err, "phonesetting: note: schedule %d never matches: %s\n", row.id,
                  problem.c_str());
@@ -73,7 +76,7 @@ int RunList(cli::Context& context, const cli::Args& args) {
   if (args.size() != 1) return cli::BadUsage(context, kUsage);
   for (const phonehost::RelayScheduleRow& row : phonehost::ListRelaySchedules()) {
     const std::string problem =
-        phonehost::RelayRuleProblem(row.type, row.date_range, row.week_days, row.time_range);
+        cli::RelayRuleProblem(row.type, row.date_range, row.week_days, row.time_range);
     if (context.json) {
       std::fprintf(context.out,
                    "{\"id\":%d,\"source\":%d,\"type\":%d,\"dates\":%s,\"days\":%s,\"time\":%s,"
@@ -84,9 +87,9 @@ int RunList(cli::Context& context, const cli::Args& args) {
       continue;
     }
     std::fprintf(context.out, "%d source=%s %s%s%s\n", row.id,
-                 phonehost::SourceName(row.source).c_str(),
-                 phonehost::FormatRelayRule(row.type, row.date_range, row.week_days,
-                                            row.time_range).c_str(),
+                 cli::SourceName(row.source).c_str(),
+                 cli::FormatRelayRule(row.type, row.date_range, row.week_days,
+                                      row.time_range).c_str(),
                  problem.empty() ? "" : "  ! never matches: ", problem.c_str());
   }
   return cli::kDone;
