@@ -10,10 +10,16 @@ namespace phonehost {
 namespace transfer {
 namespace {
 
+std::once_flag g_curl_once;
+
 void EnsureCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(g_curl_once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+// libcurl wants its set-up while the process still has one thread, and its TLS library keeps
+// per-thread state of the thread that ran it: run it at load, on the loading thread, not on
+// the first worker (whose state would be freed only as that detached thread exits).
+const bool g_curl_ready = (EnsureCurl(), true);
 
 struct UrlParts {
   CURLU* handle = curl_url();
