@@ -82,7 +82,8 @@ class PS_EXPORT CDownloadTaskManager {
   DOWNLOAD_TASK_LIST_ITEM_T* CreateTaskItem(DOWNLOAD_TASK_T* task);
   void RemoveTaskItem(DOWNLOAD_TASK_LIST_ITEM_T* item);
   void RemoveTaskItem(DOWNLOAD_TASK_T* task);
-  // Gives a pool with this manager's pjlib preparation; 0 when the task has one afterwards.
+  // Registers the calling thread with pjlib and gives the task a pool unless it has one;
+  // 0 when the task has a pool afterwards.
   int PJInitForDownload(DOWNLOAD_TASK_T* task);
 
   int GetUpTimeNow();

@@ -50,14 +50,11 @@ bool IsConnectionFailure(CURLcode code) {
   }
 }
 
-struct SinkState {
-  const BodySink* sink;
-};
-
+// Returning less than it was given makes libcurl abort the transfer.
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-  auto* state = static_cast<SinkState*>(user);
+  const auto* sink = static_cast<const BodySink*>(user);
   size_t bytes = size * count;
-  return (*state->sink)(data, bytes) ? bytes : 0;
+  return (*sink)(data, bytes) ? bytes : 0;
 }
 
 }  // namespace
@@ -94,7 +91,6 @@ Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const 
     outcome.code = CURLE_FAILED_INIT;
     return outcome;
   }
-  SinkState state{&sink};
   curl_easy_setopt(curl, CURLOPT_URL, url);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -106,7 +102,7 @@ Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const 
   if (options.timeout_ms > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long{options.timeout_ms});
   if (max_size > 0) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t{max_size});
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, const_cast<BodySink*>(&sink));
 
   int tries_left = options.retries > 0 ? options.retries : 0;
   for (;;) {
