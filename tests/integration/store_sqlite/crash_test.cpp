@@ -89,8 +89,10 @@ TEST(StoreCrash, KilledWriterLeavesEverySavedSectionWholeAfterAPowerCycle) {
     for (int section = 0; section < kSections; ++section) {
       SCOPED_TRACE("section " + std::to_string(section));
       auto entries = phonehost::ListLive(section);
-      if (begun[section] == 0) {
+      // Never saved, or only its first save was in flight at the kill and did not land.
+      if (begun[section] == 0 || (saved[section] == 0 && entries.empty())) {
         EXPECT_TRUE(entries.empty());
+        begun[section] = 0;
         continue;
       }
       ASSERT_EQ(static_cast<size_t>(kItems), entries.size());
