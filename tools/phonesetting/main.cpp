@@ -32,7 +32,11 @@ void PrintUsage(FILE* out) {
   });
   for (const cli::Command& row : rows) {
     std::string head = std::string(row.verb) + " " + row.usage;
-    std::fprintf(out, "  %-44s %s\n", head.c_str(), row.summary);
+    if (head.size() <= 44) {
+      std::fprintf(out, "  %-44s %s\n", head.c_str(), row.summary);
+    } else {
+      std::fprintf(out, "  %s\n  %-44s %s\n", head.c_str(), "", row.summary);
+    }
   }
   std::fprintf(out,
                "\nexit status: 0 done, 1 failed, 2 bad usage. The store lives in $PHONESETTING_HOME "
