@@ -134,6 +134,9 @@ CRelaySchedule::CRelaySchedule() {
     pthread_mutex_init(&relay_mutex[relay], nullptr);
     relay_enable[relay] = cfg_get_int(kSection, kRelayEnableItem[relay], 0);
     opened_by_schedule[relay] = 1;
+  }
+  // The enables first, then the id lists: the store sees the reads in that order.
+  for (int relay = 0; relay < 3; ++relay) {
     cfg_get_string(kSection, kRelayIdsItem[relay], relay_schedule_ids[relay],
                    sizeof(relay_schedule_ids[relay]), "");
     relay_schedule_ids[relay][kIdsSize - 1] = '\0';

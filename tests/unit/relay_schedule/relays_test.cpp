@@ -192,6 +192,31 @@ TEST_F(RelayTest, StoreWithoutListsEmptiesTheRelay) {
                       ", pstScheduleHeader is null\n"));
 }
 
+// Load reads the three enables before the three id lists; ReloadCfg rebuilds a changed local
+// relay before it reads the cloud lists.
+TEST_F(RelayTest, LoadAndReloadCfgReadTheStoreInOrder) {
+  const std::vector<std::string> store = {"cfg_get_int", "cfg_get_string",
+                                          "cfg_get_schedule_list_by_source", "cfg_set_string"};
+  CRelaySchedule engine;
+  EXPECT_EQ(std::vector<std::string>({"cfg_get_int(51, 541, 0)", "cfg_get_int(51, 543, 0)",
+                                      "cfg_get_int(51, 545, 0)", "cfg_get_string(51, 542, 64, )",
+                                      "cfg_get_string(51, 544, 64, )",
+                                      "cfg_get_string(51, 546, 64, )"}),
+            Calls(store));
+
+  cfg_set_string(kSection, 546, "3/");
+  phonehost::ClearJournal();
+  engine.ReloadCfg();
+  EXPECT_EQ(std::vector<std::string>(
+                {"cfg_get_int(51, 541, 0)", "cfg_get_int(51, 543, 0)", "cfg_get_int(51, 545, 0)",
+                 "cfg_get_int(51, 547, 0)", "cfg_get_int(51, 549, 0)",
+                 "cfg_get_string(51, 542, 64, )", "cfg_get_string(51, 544, 64, )",
+                 "cfg_get_string(51, 546, 64, )", "cfg_get_schedule_list_by_source(-1)",
+                 "cfg_set_string(51, 546, )", "cfg_get_string(51, 548, 64, )",
+                 "cfg_get_string(51, 550, 64, )"}),
+            Calls(store));
+}
+
 TEST_F(RelayTest, ReloadCfgRebuildsOnlyWhatChanged) {
   AddSchedule(3, -1, 2, "");
   AddSchedule(4, 0, 2, "");
