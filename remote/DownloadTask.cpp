@@ -35,6 +35,11 @@ bool SameTask(const DOWNLOAD_TASK_T& task, const char* url, const char* file_pat
   return rl_strcmp(task.url, url) == 0 && rl_strcmp(task.file_path, file_path) == 0;
 }
 
+// Summed wide: a client may ask for validity up to the largest int, which must not wrap.
+long long ValidUntil(const DOWNLOAD_TASK_T& task) {
+  return static_cast<long long>(task.start_time) + task.valid_seconds;
+}
+
 }  // namespace
 
 CDownloadTaskManager* CDownloadTaskManager::instance = nullptr;
@@ -82,7 +87,7 @@ int CDownloadTaskManager::AddDownloadTask(DOWNLOAD_TASK_T* task) {
   if (node != nullptr) {
     if (node->task.state == DOWNLOAD_STATE_DOWNLOADING) return -1;
     // Still valid (finished, or expired and not yet deleted): nothing is fetched again.
-    if (GetUpTimeNow() < node->task.start_time + node->task.valid_seconds) return -1;
+    if (GetUpTimeNow() < ValidUntil(node->task)) return -1;
     node->task.state = DOWNLOAD_STATE_DOWNLOADING;
     node->task.max_size = task->max_size;
     node->task.start_time = GetUpTimeNow();
@@ -214,7 +219,7 @@ int CDownloadTaskManager::CheckAllExpired() {
     if (task.state == DOWNLOAD_STATE_DOWNLOADING) {
       live++;
     } else if (task.state == DOWNLOAD_STATE_FINISHED) {
-      if (task.start_time + task.valid_seconds <= GetUpTimeNow())
+      if (ValidUntil(task) <= GetUpTimeNow())
         task.state = DOWNLOAD_STATE_EXPIRED;
       else
         live++;
@@ -282,11 +287,11 @@ int CDownloadTaskManager::TryDelDownloadTasks() {
 }
 
 int CDownloadTaskManager::SetDownloadTaskExpired(const char* url, const char* file_path) {
+  AutoLockUnlockMutex lock(task_mutex);
   if (url == nullptr || file_path == nullptr) {
     rl_log_err("%s %d invalid arguments", "SetDownloadTaskExpired", __LINE__);
     return -1;
   }
-  AutoLockUnlockMutex lock(task_mutex);
   DOWNLOAD_TASK_LIST_ITEM_T* node = CheckTaskExist(url, file_path);
   if (node == nullptr || node->task.state <= DOWNLOAD_STATE_DOWNLOADING) return -1;
   node->task.state = DOWNLOAD_STATE_EXPIRED;
@@ -295,21 +300,21 @@ int CDownloadTaskManager::SetDownloadTaskExpired(const char* url, const char* fi
 }
 
 int CDownloadTaskManager::QueryDownloadStatus(const char* url, const char* file_path) {
+  AutoLockUnlockMutex lock(task_mutex);
   if (url == nullptr || file_path == nullptr) {
     rl_log_err("%s %d invalid arguments", "QueryDownloadStatus", __LINE__);
     return -1;
   }
-  AutoLockUnlockMutex lock(task_mutex);
   DOWNLOAD_TASK_LIST_ITEM_T* node = CheckTaskExist(url, file_path);
   return node != nullptr ? node->task.state : -1;
 }
 
 int CDownloadTaskManager::QueryDownloadStatusByOnlyURL(const char* url) {
+  AutoLockUnlockMutex lock(task_mutex);
   if (url == nullptr) {
     rl_log_err("%s %d invalid arguments", "QueryDownloadStatusByOnlyURL", __LINE__);
     return -1;
   }
-  AutoLockUnlockMutex lock(task_mutex);
   for (DOWNLOAD_TASK_LIST_ITEM_T* node = task_list; node != nullptr; node = node->next)
     if (rl_strcmp(node->task.url, url) == 0) return node->task.state;
   return -1;

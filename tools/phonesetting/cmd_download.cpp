@@ -193,14 +193,15 @@ int RunStatus(cli::Context& context, const cli::Args& args) {
     if (args.size() >= 1 && args[0] != t.url) continue;
     if (args.size() == 2 && args[1] != t.file_path) continue;
     const int age = now - t.start_time;
-    const int left = t.start_time + t.valid_seconds - now;
+    // Wide: --valid takes up to the largest int.
+    const long long left = static_cast<long long>(t.start_time) + t.valid_seconds - now;
     const long size = FileSize(t.file_path);
     if (context.json) {
       std::fprintf(context.out,
-                   "{\"state\":%s,\"type\":%d,\"age\":%d,\"valid_left\":%d,\"size\":%ld,"
+                   "{\"state\":%s,\"type\":%d,\"age\":%d,\"valid_left\":%lld,\"size\":%ld,"
                    "\"url\":%s,\"path\":%s}\n",
                    cli::JsonString(StateName(t.state)).c_str(), t.task_type, age,
-                   left > 0 ? left : 0, size, cli::JsonString(t.url).c_str(),
+                   left > 0 ? left : 0LL, size, cli::JsonString(t.url).c_str(),
                    cli::JsonString(t.file_path).c_str());
     } else {
       std::fprintf(context.out, "%-11s type %d  age %ds  valid %s  size %s  %s -> %s\n",

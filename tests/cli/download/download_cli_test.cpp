@@ -89,4 +89,15 @@ TEST_F(DownloadCliTest, ShellSessionKeepsTasksBetweenLines) {
   EXPECT_EQ("", ReadFile(Path("b")));
 }
 
+TEST_F(DownloadCliTest, ValidityUpToTheLargestIntOutlivesACleanUpAndIsShown) {
+  const std::string a = server_.Url("/bytes/10");
+  std::string input = "download add " + a + " " + Path("a") + " --valid 2147483647 --wait\n" +
+                      "download clean\n" + "download status\n";
+  ToolResult r = RunTool(home_.path(), {"shell"}, input);
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_NE(std::string::npos, r.out.find("clean-up done: 1 task left\n")) << r.out;
+  // The largest int less the task's age in seconds.
+  EXPECT_NE(std::string::npos, r.out.find("  valid 21474836")) << r.out;
+}
+
 }  // namespace

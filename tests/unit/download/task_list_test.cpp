@@ -1,6 +1,8 @@
 // The download task list: admission, restart in place, the ten-task bound, the cache limits per
 // type, expiry and the queries, on real transfers from a loopback server.
+#include <climits>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "tests/unit/download/DownloadFixture.h"
@@ -223,6 +225,37 @@ TEST_F(TaskListTest, CleanUpExpiresFinishedTasksOnceStartTimePlusValidityIsReach
   EXPECT_EQ(1, manager_->TryDelDownloadTasks());
   EXPECT_TRUE(Listed().empty());
   EXPECT_FALSE(Exists(Path("later")));
+}
+
+TEST_F(TaskListTest, ValidityUpToTheLargestIntNeverRunsOut) {
+  DOWNLOAD_TASK_T task = Request("/bytes/10", "kept", 0, INT_MAX);
+  AddAndWait(task);
+  EXPECT_EQ(-1, Add(task));  // still valid: not fetched again
+  EXPECT_EQ(0, manager_->TryDelDownloadTasks());
+  EXPECT_EQ(DOWNLOAD_STATE_FINISHED, Status(task));
+}
+
+// The host's mutexes check errors: locking one that the calling thread holds fails at once,
+// and the operation's guard then unlocks it. So the caller's own unlock failing afterwards
+// shows that the operation took the task mutex before it looked at its arguments.
+TEST_F(TaskListTest, QueriesTakeTheTaskMutexBeforeCheckingTheirArguments) {
+  const struct {
+    const char* name;
+    std::function<int(CDownloadTaskManager*)> call;
+  } cases[] = {
+      {"QueryDownloadStatus", [](CDownloadTaskManager* m) { return m->QueryDownloadStatus(nullptr, "x"); }},
+      {"QueryDownloadStatusByOnlyURL",
+       [](CDownloadTaskManager* m) { return m->QueryDownloadStatusByOnlyURL(nullptr); }},
+      {"SetDownloadTaskExpired",
+       [](CDownloadTaskManager* m) { return m->SetDownloadTaskExpired("x", nullptr); }},
+  };
+  rl_mutex* mutex = manager_->GetTaskMutex();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(0, rl_mutex_lock(mutex));
+    EXPECT_EQ(-1, c.call(manager_));
+    EXPECT_EQ(-1, rl_mutex_unlock(mutex));
+  }
 }
 
 TEST_F(TaskListTest, QueriesMatchUrlAndPathExactly) {
