@@ -70,8 +70,9 @@ inline bool ReadWindowPart(const char* text, size_t capacity, size_t* pos, int* 
 }
 
 // Reads a relay rule's time_range: a run of digits and colons, "-", a second run; each run
-// hours:minutes (so at most five characters: a longer run, the scan's 12 included, never reads). What follows the second run is not looked at, as the scan leaves it. One
-// pass, never past `capacity` bytes: the checks read it at every test.
+// hours:minutes (so at most five characters: a longer run, the scan's 12 included, never
+// reads). What follows the second run is not looked at, as the scan leaves it. One pass,
+// never past `capacity` bytes: the checks read it at every test.
 inline Window ParseTimeWindow(const char* text, size_t capacity) {
   if (capacity == 0 || text[0] == '\0') return {WindowKind::kWholeDay, 0, 0};
   if (text[0] == '-' && (capacity == 1 || text[1] == '\0')) return {WindowKind::kNever, 0, 0};
