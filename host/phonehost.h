@@ -71,6 +71,8 @@ std::string FormatBusMessage(const BusMessage& message);
 enum class LogLevel { Error = 0, Info = 1, Debug = 2, None = 3 };
 // Lines at `level` and more severe reach stderr (or the sink).
 void SetLogLevel(LogLevel level);
+// The level in force: PHONESETTING_LOG's until SetLogLevel changes it.
+LogLevel GetLogLevel();
 // Replaces stderr as the destination of log lines; an empty function restores stderr.
 void SetLogSink(std::function<void(LogLevel, const std::string&)> sink);
 

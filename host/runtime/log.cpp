@@ -112,6 +112,8 @@ void SetLogLevel(LogLevel level) {
   g_level = static_cast<int>(level);
 }
 
+LogLevel GetLogLevel() { return CurrentLevel(); }
+
 void SetLogSink(std::function<void(LogLevel, const std::string&)> sink) {
   std::shared_ptr<const Sink> next;
   if (sink) next = std::make_shared<const Sink>(std::move(sink));

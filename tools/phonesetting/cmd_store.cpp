@@ -30,10 +30,14 @@ bool ParseItem(cli::Context& context, const std::string& text, int* item, int* r
 int RunVersion(cli::Context& context, const cli::Args& args) {
   if (!args.empty()) return cli::BadUsage(context, "version takes no arguments");
   std::string banner;
+  // The banner is an info line: let it through once, then put the level back, so that a
+  // shell session does not go on showing info lines.
+  const phonehost::LogLevel level = phonehost::GetLogLevel();
   phonehost::SetLogSink([&banner](phonehost::LogLevel, const std::string& text) { banner = text; });
   phonehost::SetLogLevel(phonehost::LogLevel::Info);
   CSetting::GetInstance()->ShowVersion();
   phonehost::SetLogSink({});
+  phonehost::SetLogLevel(level);
   if (context.json) {
     std::fprintf(context.out, "{\"banner\":%s}\n", cli::JsonString(banner).c_str());
   } else {

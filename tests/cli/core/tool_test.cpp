@@ -134,6 +134,15 @@ TEST_F(ToolTest, ShellKeepsInMemoryStateBetweenLines) {
   EXPECT_NE(r.out.find("{\"account_index\":0,"), std::string::npos) << r.out;
 }
 
+// The banner is shown whatever the log level, but the level stays as it was for the lines
+// that follow it in the same session (the card check logs at info level).
+TEST_F(ToolTest, VersionInTheShellLeavesTheLogLevelAsItWas) {
+  ToolResult r = Run({"shell"}, "version\ncard check --status 0 --schedules 4\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("Init libPhoneSetting"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("info:"), std::string::npos) << r.err;
+}
+
 // A watcher in one process sees the broadcast of an account change made in another.
 TEST_F(ToolTest, WatchShowsTheBroadcastOfAnAccountChange) {
   int out[2];
