@@ -146,6 +146,8 @@ TEST_F(FrameTest, GuardHoldsItsMutexForItsLifetimeOnly) {
   {
     AutoLockUnlockMutex guard(mutex);
     EXPECT_EQ(guard.mutex, mutex);
+    // Held by this thread: the error-checking mutex refuses it a second lock.
+    EXPECT_EQ(rl_mutex_lock(mutex), -1);
     other = std::thread([&] {
       rl_mutex_lock(mutex);
       other_got_it = true;
