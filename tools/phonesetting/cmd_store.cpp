@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "frame/Setting.h"
 #include "host/phonehost.h"
@@ -29,19 +31,24 @@ bool ParseItem(cli::Context& context, const std::string& text, int* item, int* r
 
 int RunVersion(cli::Context& context, const cli::Args& args) {
   if (!args.empty()) return cli::BadUsage(context, "version takes no arguments");
-  std::string banner;
   // The banner is an info line: let it through once, then put the level back, so that a
-  // shell session does not go on showing info lines.
+  // shell session does not go on showing info lines. The sink keeps only this thread's line
+  // and owns its text: a download worker of the shell may log, or still be inside the sink,
+  // when this verb has returned.
+  auto banner = std::make_shared<std::string>();
+  const std::thread::id self = std::this_thread::get_id();
   const phonehost::LogLevel level = phonehost::GetLogLevel();
-  phonehost::SetLogSink([&banner](phonehost::LogLevel, const std::string& text) { banner = text; });
+  phonehost::SetLogSink([banner, self](phonehost::LogLevel, const std::string& text) {
+    if (std::this_thread::get_id() == self) *banner = text;
+  });
   phonehost::SetLogLevel(phonehost::LogLevel::Info);
   CSetting::GetInstance()->ShowVersion();
   phonehost::SetLogSink({});
   phonehost::SetLogLevel(level);
   if (context.json) {
-    std::fprintf(context.out, "{\"banner\":%s}\n", cli::JsonString(banner).c_str());
+    std::fprintf(context.out, "{\"banner\":%s}\n", cli::JsonString(*banner).c_str());
   } else {
-    std::fprintf(context.out, "%s\n", banner.c_str());
+    std::fprintf(context.out, "%s\n", banner->c_str());
   }
   return cli::kDone;
 }
