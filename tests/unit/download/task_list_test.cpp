@@ -2,7 +2,6 @@
 // type, expiry and the queries, on real transfers from a loopback server.
 #include <climits>
 #include <fstream>
-#include <functional>
 #include <memory>
 
 #include "tests/unit/download/DownloadFixture.h"
@@ -235,27 +234,23 @@ TEST_F(TaskListTest, ValidityUpToTheLargestIntNeverRunsOut) {
   EXPECT_EQ(DOWNLOAD_STATE_FINISHED, Status(task));
 }
 
-// The host's mutexes check errors: locking one that the calling thread holds fails at once,
-// and the operation's guard then unlocks it. So the caller's own unlock failing afterwards
-// shows that the operation took the task mutex before it looked at its arguments.
+// The host's mutexes check errors: locking one that the calling thread already holds fails at
+// once. So a lock that fails while the line about a null argument is written shows that the
+// operation took the task mutex before it looked at its arguments.
 TEST_F(TaskListTest, QueriesTakeTheTaskMutexBeforeCheckingTheirArguments) {
-  const struct {
-    const char* name;
-    std::function<int(CDownloadTaskManager*)> call;
-  } cases[] = {
-      {"QueryDownloadStatus", [](CDownloadTaskManager* m) { return m->QueryDownloadStatus(nullptr, "x"); }},
-      {"QueryDownloadStatusByOnlyURL",
-       [](CDownloadTaskManager* m) { return m->QueryDownloadStatusByOnlyURL(nullptr); }},
-      {"SetDownloadTaskExpired",
-       [](CDownloadTaskManager* m) { return m->SetDownloadTaskExpired("x", nullptr); }},
-  };
   rl_mutex* mutex = manager_->GetTaskMutex();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_EQ(0, rl_mutex_lock(mutex));
-    EXPECT_EQ(-1, c.call(manager_));
-    EXPECT_EQ(-1, rl_mutex_unlock(mutex));
-  }
+  std::vector<int> relocks;
+  phonehost::SetLogLevel(phonehost::LogLevel::Error);  // the next test's host is reset anyway
+  phonehost::SetLogSink([&](phonehost::LogLevel, const std::string&) {
+    int result = rl_mutex_lock(mutex);
+    if (result == 0) rl_mutex_unlock(mutex);
+    relocks.push_back(result);
+  });
+  EXPECT_EQ(-1, manager_->QueryDownloadStatus(nullptr, "x"));
+  EXPECT_EQ(-1, manager_->QueryDownloadStatusByOnlyURL(nullptr));
+  EXPECT_EQ(-1, manager_->SetDownloadTaskExpired("x", nullptr));
+  phonehost::SetLogSink({});
+  EXPECT_EQ(std::vector<int>({-1, -1, -1}), relocks);
 }
 
 TEST_F(TaskListTest, QueriesMatchUrlAndPathExactly) {
