@@ -101,6 +101,7 @@ int RunLine(cli::Context& base, cli::Args words, bool allow_home) {
   if (fixed_time && phonehost::SetFixedTime(at) != 0)
     return cli::BadUsage(context, "--at wants a local time as \"YYYY-MM-DD HH:MM\", not \"" + at +
                                       "\"");
+  if (fixed_time) context.at = at;
   int result;
   if (words.empty()) {
     PrintUsage(context.err);
@@ -108,7 +109,14 @@ int RunLine(cli::Context& base, cli::Args words, bool allow_home) {
   } else {
     result = cli::RunWords(context, words);
   }
-  if (fixed_time) phonehost::ClearFixedTime();
+  // A shell line's own --at ends with the line; the session's --at goes on.
+  if (fixed_time) {
+    if (base.at.empty()) {
+      phonehost::ClearFixedTime();
+    } else {
+      phonehost::SetFixedTime(base.at);
+    }
+  }
   return result;
 }
 

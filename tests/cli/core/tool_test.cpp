@@ -134,6 +134,20 @@ TEST_F(ToolTest, ShellKeepsInMemoryStateBetweenLines) {
   EXPECT_NE(r.out.find("{\"account_index\":0,"), std::string::npos) << r.out;
 }
 
+// A shell started --at a time keeps it for every line; a line's own --at ends with that line.
+TEST_F(ToolTest, ShellKeepsItsFixedTimeAfterALineWithItsOwn) {
+  ToolResult r = RunTool(home_.path(), {"--at", "2025-12-25 10:00", "shell"},
+                         "relay status\n--at \"2025-06-01 08:30\" relay status\nrelay status\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> times;
+  std::regex stamp("at ([0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2})");
+  for (std::sregex_iterator it(r.out.begin(), r.out.end(), stamp), end; it != end; ++it)
+    times.push_back((*it)[1]);
+  EXPECT_EQ(times, (std::vector<std::string>{"2025-12-25 10:00", "2025-06-01 08:30",
+                                             "2025-12-25 10:00"}))
+      << r.out;
+}
+
 // The banner is shown whatever the log level, but the level stays as it was for the lines
 // that follow it in the same session (the card check logs at info level).
 TEST_F(ToolTest, VersionInTheShellLeavesTheLogLevelAsItWas) {
