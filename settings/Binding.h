@@ -34,6 +34,7 @@ struct ItemTable {
 // Reads every row, in table order, into `record`.
 void ReadItems(int section, void* record, const ItemBinding* begin, const ItemBinding* end);
 // Writes the rows named by `items`, in that order, from `record`.
+// REQUIRES: no two rows of the table share an item number (rows are found by item alone).
 void WriteItems(int section, const void* record, const ItemBinding* begin,
                 const ItemBinding* end, const int* items, size_t item_count);
 
