@@ -11,7 +11,7 @@
 namespace cli {
 namespace {
 
-std::string FieldValue(const FieldSpec& field, const unsigned char* record) {
+std::string FieldValue(const FieldDescription& field, const unsigned char* record) {
   const unsigned char* at = record + field.offset;
   switch (field.kind) {
     case FieldKind::Int: {
@@ -42,7 +42,7 @@ int HexDigit(char c) {
 }
 
 // Checks and stores one value; on a refusal `error` says why and the record is unchanged.
-bool StoreValue(const FieldSpec& field, const std::string& value, unsigned char* record,
+bool StoreValue(const FieldDescription& field, const std::string& value, unsigned char* record,
                 std::string* error) {
   unsigned char* at = record + field.offset;
   switch (field.kind) {
@@ -88,17 +88,17 @@ bool StoreValue(const FieldSpec& field, const std::string& value, unsigned char*
   return false;
 }
 
-const FieldSpec* FindField(const RecordSpec& record, const std::string& name) {
-  for (const FieldSpec& field : record.fields)
+const FieldDescription* FindField(const RecordDescription& record, const std::string& name) {
+  for (const FieldDescription& field : record.fields)
     if (name == field.name) return &field;
   return nullptr;
 }
 
-void Print(Context& context, const RecordSpec& record, const unsigned char* data) {
+void Print(Context& context, const RecordDescription& record, const unsigned char* data) {
   if (context.json) {
     std::string text = "{";
     for (size_t i = 0; i < record.fields.size(); ++i) {
-      const FieldSpec& field = record.fields[i];
+      const FieldDescription& field = record.fields[i];
       if (i) text += ",";
       text += JsonString(field.name) + ":";
       std::string value = FieldValue(field, data);
@@ -107,11 +107,11 @@ void Print(Context& context, const RecordSpec& record, const unsigned char* data
     std::fprintf(context.out, "%s}\n", text.c_str());
     return;
   }
-  for (const FieldSpec& field : record.fields)
+  for (const FieldDescription& field : record.fields)
     std::fprintf(context.out, "%s=%s\n", field.name, FieldValue(field, data).c_str());
 }
 
-std::string Usage(const RecordSpec& record) {
+std::string Usage(const RecordDescription& record) {
   std::string index = record.indexed ? " N" : "";
   std::string usage = "usage: " + std::string(record.name) + " show" + index;
   if (record.set) usage += " | " + std::string(record.name) + " set" + index + " FIELD=VALUE...";
@@ -119,7 +119,7 @@ std::string Usage(const RecordSpec& record) {
 }
 
 int RunRecord(Context& context, const Args& args) {
-  const RecordSpec& record = *static_cast<const RecordSpec*>(context.command->data);
+  const RecordDescription& record = *static_cast<const RecordDescription*>(context.command->data);
   if (args.empty()) return BadUsage(context, Usage(record));
   const std::string& action = args[0];
   bool set = action == "set";
@@ -152,7 +152,7 @@ int RunRecord(Context& context, const Args& args) {
     size_t equals = args[i].find('=');
     if (equals == std::string::npos) return BadUsage(context, "\"" + args[i] + "\" is not FIELD=VALUE");
     std::string name = args[i].substr(0, equals);
-    const FieldSpec* field = FindField(record, name);
+    const FieldDescription* field = FindField(record, name);
     if (field == nullptr) return BadUsage(context, std::string(record.name) + " has no field \"" + name + "\"");
     if (!field->writable) return BadUsage(context, name + " is not stored; it cannot be set");
     std::string error;
@@ -166,7 +166,7 @@ int RunRecord(Context& context, const Args& args) {
 
 }  // namespace
 
-RecordRegistrar::RecordRegistrar(const RecordSpec* record) {
+RecordRegistrar::RecordRegistrar(const RecordDescription* record) {
   static std::deque<std::string> usages;  // the table keeps pointers into these texts
   std::string index = record->indexed ? " N" : "";
   usages.push_back("show" + index + (record->set ? " | set" + index + " FIELD=VALUE..." : ""));

@@ -13,7 +13,7 @@ namespace cli {
 
 enum class FieldKind { Int, Text, Bytes };
 
-struct FieldSpec {
+struct FieldDescription {
   const char* name;
   size_t offset;
   FieldKind kind;
@@ -21,7 +21,7 @@ struct FieldSpec {
   bool writable;   // false for fields the setter does not store
 };
 
-struct RecordSpec {
+struct RecordDescription {
   const char* name;     // the verb
   const char* summary;
   bool indexed;         // takes an index N
@@ -32,12 +32,12 @@ struct RecordSpec {
   // library has none.
   int (*get)(int index, void* record);
   int (*set)(int index, void* record);
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDescription> fields;
 };
 
 // Registers a record row and its verb.
 struct RecordRegistrar {
-  explicit RecordRegistrar(const RecordSpec* record);
+  explicit RecordRegistrar(const RecordDescription* record);
 };
 
 }  // namespace cli
@@ -51,7 +51,7 @@ struct RecordRegistrar {
 #define CLI_READONLY_INT_FIELD(Record, field) \
   { #field, offsetof(Record, field), ::cli::FieldKind::Int, 4, false }
 
-#define PS_CLI_RECORD(spec) \
-  static const ::cli::RecordRegistrar PS_CLI_CONCAT(cli_record_, __LINE__)(&(spec))
+#define PS_CLI_RECORD(description) \
+  static const ::cli::RecordRegistrar PS_CLI_CONCAT(cli_record_, __LINE__)(&(description))
 
 #endif

@@ -6,7 +6,7 @@ namespace {
 
 CAccountSetting* Accounts() { return CAccountSetting::GetInstance(); }
 
-const cli::RecordSpec kAccount = {
+const cli::RecordDescription kAccount = {
     "account", "a SIP account (0 or 1)", true, 0, 1, sizeof(ACCOUNT_DATA),
     [](int index, void* r) { return Accounts()->GetAccountData(index, static_cast<ACCOUNT_DATA*>(r)); },
     [](int index, void* r) { return Accounts()->SetAccountData(index, static_cast<ACCOUNT_DATA*>(r)); },
@@ -31,7 +31,7 @@ const cli::RecordSpec kAccount = {
     }};
 PS_CLI_RECORD(kAccount);
 
-const cli::RecordSpec kHoteling = {
+const cli::RecordDescription kHoteling = {
     "hoteling", "an account's hoteling settings", true, 0, 1, sizeof(HOTELING_DATA_T),
     [](int index, void* r) { return Accounts()->GetHotelingData(index, static_cast<HOTELING_DATA_T*>(r)); },
     [](int index, void* r) { return Accounts()->SetHotelingData(index, static_cast<HOTELING_DATA_T*>(r)); },
@@ -44,7 +44,7 @@ const cli::RecordSpec kHoteling = {
 PS_CLI_RECORD(kHoteling);
 
 // Kept in the library's memory only: it lasts from one command to the next in `shell`.
-const cli::RecordSpec kHotelingStatus = {
+const cli::RecordDescription kHotelingStatus = {
     "hoteling-status", "an account's hoteling status (68 bytes, in memory)", true, 0, 1,
     sizeof(HOTELING_STATUS_T),
     [](int index, void* r) { return Accounts()->GetHotelingStatus(index, static_cast<HOTELING_STATUS_T*>(r)); },
@@ -54,7 +54,7 @@ const cli::RecordSpec kHotelingStatus = {
     }};
 PS_CLI_RECORD(kHotelingStatus);
 
-const cli::RecordSpec kConference = {
+const cli::RecordDescription kConference = {
     "conference", "an account's conference settings (read-only)", true, 0, 1,
     sizeof(CONFERENCE_DATA_T),
     [](int index, void* r) { return Accounts()->GetConferenceData(index, static_cast<CONFERENCE_DATA_T*>(r)); },
