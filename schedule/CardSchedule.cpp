@@ -6,6 +6,7 @@
 #include "frame/Singleton.h"
 #include "platform/runtime.h"
 #include "platform/store_lists.h"
+#include "schedule/LocalTime.h"
 #include "schedule/ScheduleText.h"
 
 namespace {
@@ -18,13 +19,6 @@ const int kModeOnlyTime = 0;
 const int kModeOnlyDays = 1;
 const int kModeNormal = 2;
 const int kMaxKeySchedules = 32;
-
-PARSED_TIME_T Now() {
-  PARSED_TIME_T now;
-  memset(&now, 0, sizeof(now));
-  rl_get_parsedtime(&now);
-  return now;
-}
 
 }  // namespace
 
@@ -89,7 +83,7 @@ int CCardSchedule::CheckCardScheduleTime(CARD_SCHEDULE_T* schedule) {
     rl_log_debug("%s-%d: timestamp is empty", "CheckCardScheduleTime", __LINE__);
     return 0;
   }
-  const PARSED_TIME_T now = Now();
+  const PARSED_TIME_T now = ps::LocalNow();
   rl_log_debug("%s-%d:parsedtime hour %d min %d", "CheckCardScheduleTime", __LINE__, now.hour,
                now.minute);
   int start_hour = 0, start_minute = 0, end_hour = 0, end_minute = 0;
@@ -113,7 +107,7 @@ int CCardSchedule::CheckCardScheduleTime(CARD_SCHEDULE_T* schedule) {
 int CCardSchedule::CheckCardScheduleWeek(CARD_SCHEDULE_T* schedule) {
   if (schedule == nullptr) return -1;
   if (schedule->week_mask == 0) return 0;
-  const PARSED_TIME_T now = Now();
+  const PARSED_TIME_T now = ps::LocalNow();
   rl_log_debug("%s-%d:parsedtime week %d", "CheckCardScheduleWeek", __LINE__, now.week_day);
   if (!text::MaskNamesWeekday(schedule->week_mask, now.week_day)) return -1;
   return CheckCardScheduleTime(schedule);
@@ -121,7 +115,7 @@ int CCardSchedule::CheckCardScheduleWeek(CARD_SCHEDULE_T* schedule) {
 
 int CCardSchedule::CheckCardScheduleDate(CARD_SCHEDULE_T* schedule) {
   if (schedule == nullptr) return -1;
-  const PARSED_TIME_T now = Now();
+  const PARSED_TIME_T now = ps::LocalNow();
   // Whole dates as YYYYMMDD numbers: a range may span months and year ends.
   const int32_t first = text::ParseCardDate(schedule->start_date, sizeof(schedule->start_date));
   const int32_t last = text::ParseCardDate(schedule->end_date, sizeof(schedule->end_date));

@@ -9,6 +9,7 @@
 #include "platform/runtime.h"
 #include "platform/store.h"
 #include "platform/store_lists.h"
+#include "schedule/LocalTime.h"
 #include "schedule/ScheduleText.h"
 
 namespace {
@@ -111,13 +112,6 @@ int RuleAt(const RELAY_SCHEDULE_T& rule, const PARSED_TIME_T& now) {
   }
 }
 
-PARSED_TIME_T Now() {
-  PARSED_TIME_T now;
-  memset(&now, 0, sizeof(now));
-  rl_get_parsedtime(&now);
-  return now;
-}
-
 }  // namespace
 
 CRelaySchedule* CRelaySchedule::instance = nullptr;
@@ -167,24 +161,24 @@ int CRelaySchedule::CheckRelayScheduleTime(RELAY_SCHEDULE_T* rule) {
   if (rule == nullptr) return -1;
   if (rule->time_range[0] == '\0') return 0;
   if (rule->time_range[0] == '-' && rule->time_range[1] == '\0') return -1;
-  return TimeAt(*rule, Now());
+  return TimeAt(*rule, ps::LocalNow());
 }
 
 int CRelaySchedule::CheckRelayScheduleWeek(RELAY_SCHEDULE_T* rule) {
   if (rule == nullptr) return -1;
   if (rule->week_days[0] == '\0') return 0;
-  return WeekAt(*rule, Now());
+  return WeekAt(*rule, ps::LocalNow());
 }
 
 int CRelaySchedule::CheckRelayScheduleDate(RELAY_SCHEDULE_T* rule) {
   if (rule == nullptr) return -1;
-  return DateAt(*rule, Now());
+  return DateAt(*rule, ps::LocalNow());
 }
 
 int CRelaySchedule::CheckLocalRelay(int relay) {
   MutexGuard guard(&relay_mutex[relay]);
   if (relay_schedules[relay].empty()) return -1;
-  const PARSED_TIME_T now = Now();
+  const PARSED_TIME_T now = ps::LocalNow();
   for (const RELAY_SCHEDULE_T& rule : relay_schedules[relay])
     if (RuleAt(rule, now) == 0) return 0;
   return -1;
@@ -210,7 +204,7 @@ int CRelaySchedule::CheckCloudRelaySchedule(int id) {
   // The cloud rebuild appends under cloud_mutex; walking under it sees all or none of it.
   MutexGuard guard(&cloud_mutex);
   if (cloud_relay_schedules[id].empty()) return -1;
-  const PARSED_TIME_T now = Now();
+  const PARSED_TIME_T now = ps::LocalNow();
   for (const RELAY_SCHEDULE_T& rule : cloud_relay_schedules[id]) {
     const int answer = RuleAt(rule, now);
     if (answer == 0) return 0;

@@ -5,19 +5,9 @@
 #include <string>
 
 #include "host/journal.h"
+#include "host/store/list_nodes.h"
 #include "host/schedules.h"
 #include "platform/store_lists.h"
-
-namespace {
-
-template <size_t N>
-void CopyText(char (&field)[N], const std::string& value) {
-  const size_t length = value.size() < N - 1 ? value.size() : N - 1;
-  memcpy(field, value.data(), length);
-  field[length] = '\0';
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -35,10 +25,10 @@ CARD_SCHEDULE_T* cfg_get_cardschedule_list(void) {
     node->schedule_id = row.id;
     node->schedule_mode = row.mode;
     node->week_mask = row.week_mask;
-    CopyText(node->start_date, row.start_date);
-    CopyText(node->end_date, row.end_date);
-    CopyText(node->start_time, row.start_time);
-    CopyText(node->end_time, row.end_time);
+    phonehost::CopyText(node->start_date, row.start_date);
+    phonehost::CopyText(node->end_date, row.end_date);
+    phonehost::CopyText(node->start_time, row.start_time);
+    phonehost::CopyText(node->end_time, row.end_time);
     *tail = node;
     tail = &node->next;
   }
@@ -47,11 +37,7 @@ CARD_SCHEDULE_T* cfg_get_cardschedule_list(void) {
 
 void cfg_destory_cardschedule_list(CARD_SCHEDULE_T* head) {
   if (phonehost::JournalOn()) phonehost::JournalRecord("cfg_destory_cardschedule_list", {});
-  while (head != nullptr) {
-    CARD_SCHEDULE_T* next = head->next;
-    free(head);
-    head = next;
-  }
+  phonehost::FreeNodes(head);
 }
 
 }  // extern "C"

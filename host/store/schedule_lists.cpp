@@ -5,20 +5,9 @@
 #include <string>
 
 #include "host/journal.h"
+#include "host/store/list_nodes.h"
 #include "host/schedules.h"
 #include "platform/store_lists.h"
-
-namespace {
-
-// Copies into a fixed field, cut to fit and always terminated.
-template <size_t N>
-void CopyText(char (&field)[N], const std::string& value) {
-  const size_t length = value.size() < N - 1 ? value.size() : N - 1;
-  memcpy(field, value.data(), length);
-  field[length] = '\0';
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -37,9 +26,9 @@ SCHEDULE_LIST_NODE_T* cfg_get_schedule_list_by_source(int source) {
     }
     node->schedule_id = row.id;
     node->schedule_type = row.type;
-    CopyText(node->date_range, row.date_range);
-    CopyText(node->week_days, row.week_days);
-    CopyText(node->time_range, row.time_range);
+    phonehost::CopyText(node->date_range, row.date_range);
+    phonehost::CopyText(node->week_days, row.week_days);
+    phonehost::CopyText(node->time_range, row.time_range);
     *tail = node;
     tail = &node->next;
   }
@@ -49,11 +38,7 @@ SCHEDULE_LIST_NODE_T* cfg_get_schedule_list_by_source(int source) {
 // Frees every node; each is a malloc'd block, so rl_free may free them one by one instead.
 void cfg_destroy_schedule_list(SCHEDULE_LIST_NODE_T* head) {
   if (phonehost::JournalOn()) phonehost::JournalRecord("cfg_destroy_schedule_list", {});
-  while (head != nullptr) {
-    SCHEDULE_LIST_NODE_T* next = head->next;
-    free(head);
-    head = next;
-  }
+  phonehost::FreeNodes(head);
 }
 
 }  // extern "C"
