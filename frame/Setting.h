@@ -18,6 +18,10 @@ class PS_EXPORT CSetting {
   // Keeps `callback` (null accepted; a later call replaces it). Always 0.
   int Init(CONTROL_CALLBACK_T callback);
 
+  // --- General settings --------------------------------------------------------------------
+
+  // --- Dial rules --------------------------------------------------------------------------
+
   CONTROL_CALLBACK_T control_callback = nullptr;
 };
 

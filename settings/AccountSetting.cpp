@@ -4,51 +4,74 @@
 #include <string.h>
 
 #include "frame/Singleton.h"
-#include "platform/bus.h"
 #include "platform/runtime.h"
-#include "platform/store.h"
 #include "settings/Binding.h"
 
 namespace {
 
-// Fields in record order, which is also the order the getter reads them in.
-const ps::ItemTable<16> kAccountItems = {{
-    PS_INT(ACCOUNT_DATA, value_1, 1, 0),
-    PS_TEXT(ACCOUNT_DATA, text_2, 2, 64, ""),
-    PS_TEXT(ACCOUNT_DATA, text_3, 3, 64, ""),
-    PS_TEXT(ACCOUNT_DATA, text_5, 5, 64, ""),
-    PS_TEXT(ACCOUNT_DATA, text_4, 4, 64, ""),
-    PS_TEXT(ACCOUNT_DATA, text_6, 6, 64, ""),
-    PS_TEXT(ACCOUNT_DATA, server_1_address, 16, 64, ""),
-    PS_INT(ACCOUNT_DATA, server_1_port, 18, 5060),
-    PS_TEXT(ACCOUNT_DATA, server_2_address, 17, 64, ""),
-    PS_INT(ACCOUNT_DATA, server_2_port, 19, 5060),
-    PS_INT(ACCOUNT_DATA, value_32, 32, 0),
-    PS_TEXT(ACCOUNT_DATA, server_3_address, 33, 64, ""),
-    PS_INT(ACCOUNT_DATA, server_3_port, 34, 5060),
-    PS_TEXT(ACCOUNT_DATA, server_4_address, 35, 64, ""),
-    PS_INT(ACCOUNT_DATA, server_4_port, 36, 5060),
-    PS_INT(ACCOUNT_DATA, value_64, 64, 0),
-}};
+// The getter reads in record order; item 5 comes before item 4.
+constexpr ps::Row kGetAccountData[] = {
+    PS_GET_INT(ACCOUNT_DATA, value_1, ps::kPassedSection, 1, 0),
+    PS_GET_TEXT(cfg, ACCOUNT_DATA, text_2, ps::kPassedSection, 2, 64, ""),
+    PS_GET_TEXT(cfg, ACCOUNT_DATA, text_3, ps::kPassedSection, 3, 64, ""),
+    PS_GET_TEXT(cfg, ACCOUNT_DATA, text_5, ps::kPassedSection, 5, 64, ""),
+    PS_GET_TEXT(cfg, ACCOUNT_DATA, text_4, ps::kPassedSection, 4, 64, ""),
+    PS_GET_TEXT(cfg, ACCOUNT_DATA, text_6, ps::kPassedSection, 6, 64, ""),
+    PS_GET_TEXT(cfg, ACCOUNT_DATA, server_1_address, ps::kPassedSection, 16, 64, ""),
+    PS_GET_INT(ACCOUNT_DATA, server_1_port, ps::kPassedSection, 18, 5060),
+    PS_GET_TEXT(cfg, ACCOUNT_DATA, server_2_address, ps::kPassedSection, 17, 64, ""),
+    PS_GET_INT(ACCOUNT_DATA, server_2_port, ps::kPassedSection, 19, 5060),
+    PS_GET_INT(ACCOUNT_DATA, value_32, ps::kPassedSection, 32, 0),
+    PS_GET_TEXT(cfg, ACCOUNT_DATA, server_3_address, ps::kPassedSection, 33, 64, ""),
+    PS_GET_INT(ACCOUNT_DATA, server_3_port, ps::kPassedSection, 34, 5060),
+    PS_GET_TEXT(cfg, ACCOUNT_DATA, server_4_address, ps::kPassedSection, 35, 64, ""),
+    PS_GET_INT(ACCOUNT_DATA, server_4_port, ps::kPassedSection, 36, 5060),
+    PS_GET_INT(ACCOUNT_DATA, value_64, ps::kPassedSection, 64, 0),
+};
 // The setter writes both server addresses before their ports.
-const int kAccountWriteOrder[] = {1, 2, 3, 5, 4, 6, 16, 17, 18, 19, 32, 33, 34, 35, 36, 64};
+constexpr ps::Row kSetAccountData[] = {
+    PS_SET_INT(ACCOUNT_DATA, value_1, ps::kPassedSection, 1),
+    PS_SET_TEXT(cfg, ACCOUNT_DATA, text_2, ps::kPassedSection, 2),
+    PS_SET_TEXT(cfg, ACCOUNT_DATA, text_3, ps::kPassedSection, 3),
+    PS_SET_TEXT(cfg, ACCOUNT_DATA, text_5, ps::kPassedSection, 5),
+    PS_SET_TEXT(cfg, ACCOUNT_DATA, text_4, ps::kPassedSection, 4),
+    PS_SET_TEXT(cfg, ACCOUNT_DATA, text_6, ps::kPassedSection, 6),
+    PS_SET_TEXT(cfg, ACCOUNT_DATA, server_1_address, ps::kPassedSection, 16),
+    PS_SET_TEXT(cfg, ACCOUNT_DATA, server_2_address, ps::kPassedSection, 17),
+    PS_SET_INT(ACCOUNT_DATA, server_1_port, ps::kPassedSection, 18),
+    PS_SET_INT(ACCOUNT_DATA, server_2_port, ps::kPassedSection, 19),
+    PS_SET_INT(ACCOUNT_DATA, value_32, ps::kPassedSection, 32),
+    PS_SET_TEXT(cfg, ACCOUNT_DATA, server_3_address, ps::kPassedSection, 33),
+    PS_SET_INT(ACCOUNT_DATA, server_3_port, ps::kPassedSection, 34),
+    PS_SET_TEXT(cfg, ACCOUNT_DATA, server_4_address, ps::kPassedSection, 35),
+    PS_SET_INT(ACCOUNT_DATA, server_4_port, ps::kPassedSection, 36),
+    PS_SET_INT(ACCOUNT_DATA, value_64, ps::kPassedSection, 64),
+    PS_SAVE(ps::kPassedSection),
+    PS_CHANGED(ps::kPassedSection),
+};
 
-const ps::ItemTable<4> kHotelingItems = {{
-    PS_INT(HOTELING_DATA_T, enable, 1088, 0),
-    PS_INT(HOTELING_DATA_T, value_1091, 1091, 0),
-    PS_TEXT(HOTELING_DATA_T, text_1089, 1089, 64, ""),
-    PS_TEXT(HOTELING_DATA_T, text_1090, 1090, 64, ""),
-}};
-const int kHotelingWriteOrder[] = {1088, 1091, 1089, 1090};
+constexpr ps::Row kGetHotelingData[] = {
+    PS_GET_INT(HOTELING_DATA_T, enable, ps::kPassedSection, 1088, 0),
+    PS_GET_INT(HOTELING_DATA_T, value_1091, ps::kPassedSection, 1091, 0),
+    PS_GET_TEXT(cfg, HOTELING_DATA_T, text_1089, ps::kPassedSection, 1089, 64, ""),
+    PS_GET_TEXT(cfg, HOTELING_DATA_T, text_1090, ps::kPassedSection, 1090, 64, ""),
+};
+// Saved, but no broadcast.
+constexpr ps::Row kSetHotelingData[] = {
+    PS_SET_INT(HOTELING_DATA_T, enable, ps::kPassedSection, 1088),
+    PS_SET_INT(HOTELING_DATA_T, value_1091, ps::kPassedSection, 1091),
+    PS_SET_TEXT(cfg, HOTELING_DATA_T, text_1089, ps::kPassedSection, 1089),
+    PS_SET_TEXT(cfg, HOTELING_DATA_T, text_1090, ps::kPassedSection, 1090),
+    PS_SAVE(ps::kPassedSection),
+};
 
-const ps::ItemTable<2> kConferenceItems = {{
-    PS_INT(CONFERENCE_DATA_T, value_240, 240, 0),
-    PS_TEXT(CONFERENCE_DATA_T, text_241, 241, 64, ""),
-}};
+constexpr ps::Row kGetConferenceData[] = {
+    PS_GET_INT(CONFERENCE_DATA_T, value_240, ps::kPassedSection, 240, 0),
+    PS_GET_TEXT(cfg, CONFERENCE_DATA_T, text_241, ps::kPassedSection, 241, 64, ""),
+};
 
-const int kAocEnableItem = 1024;
-const int kHotelingEnableItem = 1088;
-const unsigned int kConfigChanged = 1;
+constexpr ps::Row kGetAocEnable[] = {PS_GET_ONE_INT(ps::kPassedSection, 1024, 0)};
+constexpr ps::Row kGetHotelingEnable[] = {PS_GET_ONE_INT(ps::kPassedSection, 1088, 0)};
 
 bool ValidAccount(int index) { return index == 0 || index == 1; }
 
@@ -80,37 +103,38 @@ int CAccountSetting::OnCtrlMessage(unsigned int, unsigned int, unsigned int, voi
 int CAccountSetting::GetAccountData(int index, ACCOUNT_DATA* data) {
   if (!CheckAccountArgs("GetAccountData", index, data)) return -1;
   data->account_index = index;
-  ps::ReadItems(index, data, kAccountItems);
+  ps::RunItems(kGetAccountData, data, index);
   return 0;
 }
 
 int CAccountSetting::SetAccountData(int index, ACCOUNT_DATA* data) {
   if (!CheckAccountArgs("SetAccountData", index, data)) return -1;
-  ps::WriteItems(index, data, kAccountItems, kAccountWriteOrder);
-  cfg_save(index);
-  ipc_broadcast(kConfigChanged, static_cast<unsigned int>(index), 0, nullptr, 0);
+  ps::RunItems(kSetAccountData, data, index);
   return 0;
 }
 
 int CAccountSetting::GetAocEnable(int index) {
   if (!ValidAccount(index)) return 0;
-  return cfg_get_int(index, kAocEnableItem, 0);
+  int32_t enable = 0;
+  ps::RunItems(kGetAocEnable, &enable, index);
+  return enable;
 }
 
 int CAccountSetting::GetHotelingEnable(int index) {
-  return cfg_get_int(index, kHotelingEnableItem, 0);
+  int32_t enable = 0;
+  ps::RunItems(kGetHotelingEnable, &enable, index);
+  return enable;
 }
 
 int CAccountSetting::GetHotelingData(int index, HOTELING_DATA_T* data) {
   if (!ValidAccount(index) || data == nullptr) return -1;
-  ps::ReadItems(index, data, kHotelingItems);
+  ps::RunItems(kGetHotelingData, data, index);
   return 0;
 }
 
 int CAccountSetting::SetHotelingData(int index, HOTELING_DATA_T* data) {
   if (!ValidAccount(index) || data == nullptr) return -1;
-  ps::WriteItems(index, data, kHotelingItems, kHotelingWriteOrder);
-  cfg_save(index);
+  ps::RunItems(kSetHotelingData, data, index);
   return 0;
 }
 
@@ -128,6 +152,6 @@ int CAccountSetting::SetHotelingStatus(int index, HOTELING_STATUS_T* status) {
 
 int CAccountSetting::GetConferenceData(int index, CONFERENCE_DATA_T* data) {
   if (!ValidAccount(index) || data == nullptr) return -1;
-  ps::ReadItems(index, data, kConferenceItems);
+  ps::RunItems(kGetConferenceData, data, index);
   return 0;
 }

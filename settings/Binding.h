@@ -1,64 +1,188 @@
-// Item tables: one row per record field, giving the store item it lives in, its read limit and
-// its default. One engine reads and writes every record through its table.
+// Item tables: every record operation is one table of store calls, rows in the order the calls
+// are made. A row names its call (with its family: cfg_, network_, setting_), its section, its
+// item, the record field it reads or fills, its read limit and its default; rows may also save a
+// section or broadcast a change, so a setter's whole run, tail included, is data. One engine
+// (RunItems) runs every table.
+//
+// Writing an operation:
+//   constexpr ps::Row kGetVpnData[] = {
+//       PS_GET_TEXT(network, VPN_STR, text_147, 17, 147, 64, ""),
+//   };
+//   constexpr ps::Row kSetVpnData[] = {
+//       PS_SET_TEXT(network, VPN_STR, text_147, 17, 147),
+//       PS_SAVE(17),
+//       PS_CHANGED(17),
+//   };
+//   ps::RunItems(kSetVpnData, data);
+//
+// Sections and items may come from the operation: kPassedSection is the section it passes (an
+// account index, an expansion module's 40 + n), and kBase + k is item k after the base it
+// passes (a key's first item). A row may run a sub-table once per element of an array field
+// (PS_EACH), for int arrays and arrays of sub-records.
 #ifndef SETTINGS_BINDING_H
 #define SETTINGS_BINDING_H
 
+#include <limits.h>
 #include <stddef.h>
+#include <stdint.h>
 
 namespace ps {
 
-enum class FieldType { Int, Text };
-
-// The record's section is given by the caller (the account index for account records).
-constexpr int kCallerSection = -1;
-
-struct ItemBinding {
-  int section;               // store section, or kCallerSection
-  int item;                  // store item
-  FieldType type;
-  size_t offset;             // of the field in the record
-  size_t width;              // of the field; a text read never writes past it
-  size_t limit;              // read limit of a text, at most its width
-  int default_int;
-  const char* default_text;
+// The store call of a row.
+enum class Call : uint8_t {
+  kGetInt,        // cfg_get_int into an int32 field
+  kGetText,       // <family>_get_string into a char field, at most `limit` bytes with the NUL
+  kGetDecimal,    // <family>_get_string of a decimal text, kept in an int32 field (saturated)
+  kSetInt,        // cfg_set_int from an int32 field
+  kSetText,       // <family>_set_string from a char field, never read past the field
+  kSetDecimal,    // <family>_set_string of an int32 field's decimal text
+  kSetConstInt,   // cfg_set_int of the row's default
+  kSetConstText,  // <family>_set_string of the row's default text
+  kSave,          // cfg_save(section)
+  kForceSave,     // cfg_force_save(section)
+  kBroadcast,     // ipc_broadcast(item, section, 0, null, 0): item is the message
+  kEach,          // the sub-table once per element of an array field
 };
 
-template <size_t N>
-struct ItemTable {
-  ItemBinding rows[N];
-  static constexpr size_t size() { return N; }
-  const ItemBinding* begin() const { return rows; }
-  const ItemBinding* end() const { return rows + N; }
+// The store's three families of text calls; integers always go through cfg_.
+enum class Family : uint8_t { cfg, network, setting };
+
+// Section of a row: the one the operation passes.
+constexpr int kPassedSection = INT_MIN;
+// Item kBase + k: item k after the base the operation passes. Absolute items stay below it.
+constexpr int kBase = 1 << 24;
+
+// Bus messages of the configuration-changed and status-changed broadcasts.
+constexpr int kConfigChanged = 1;
+constexpr int kStatusChanged = 2;
+
+// Widest decimal text a kGetDecimal row reads (its limit, terminator included).
+constexpr int kDecimalTextMax = 32;
+
+struct Row {
+  Call call;
+  Family family;
+  int section;         // a store section, or kPassedSection
+  int item;            // a store item, or kBase + k; a broadcast's message
+  uint32_t offset;     // of the field in the record
+  uint32_t width;      // of the field in bytes
+  int limit;           // read limit of a text, terminator included: 1..width
+  int def_int;         // default of an int read; value of a constant int write
+  const char* def_text;  // default of a text read; value of a constant text write
+  // kEach only: the element's own table, run for each of `count` elements `stride` bytes
+  // apart, element i addressing items from `item` + i * item_step.
+  const Row* sub;
+  uint32_t sub_rows;
+  uint32_t count;
+  uint32_t stride;
+  int item_step;
 };
 
-// Reads every row, in table order, into `record`.
-void ReadItems(int section, void* record, const ItemBinding* begin, const ItemBinding* end);
-// Writes the rows named by `items`, in that order, from `record`.
-// REQUIRES: no two rows of the table share an item number (rows are found by item alone).
-void WriteItems(int section, const void* record, const ItemBinding* begin,
-                const ItemBinding* end, const int* items, size_t item_count);
+// Runs `rows` in order on `record` (read from or written to, as each row's call says), with
+// `section` and `base` for the rows that take them from the operation.
+// Returns the result of the table's last broadcast, else 0; other store results are not looked
+// at, as every binding ignores them.
+int RunItems(const Row* rows, size_t row_count, void* record, int section = kPassedSection,
+             int base = 0);
 
 template <size_t N>
-void ReadItems(int section, void* record, const ItemTable<N>& table) {
-  ReadItems(section, record, table.begin(), table.end());
-}
-template <size_t N, size_t M>
-void WriteItems(int section, const void* record, const ItemTable<N>& table,
-                const int (&items)[M]) {
-  WriteItems(section, record, table.begin(), table.end(), items, M);
+int RunItems(const Row (&rows)[N], void* record, int section = kPassedSection, int base = 0) {
+  return RunItems(rows, N, record, section, base);
 }
 
+// Saturating decimal value of a text held in a field of `width` bytes, read as the C library's
+// atoi does (leading white space, one sign, digits up to the first other character; no digits
+// is 0), never past the field.
+int32_t DecimalOf(const char* text, size_t width);
+
+namespace detail {
+
+// Not constexpr: a table whose row breaks a rule below fails to compile.
+int RowBreaksItsField();
+
+template <class T>
+struct TextField {};
+template <size_t N>
+struct TextField<char[N]> {
+  static constexpr size_t width = N;
+};
+
+template <class T>
+struct ArrayField {};
+template <class T, size_t N>
+struct ArrayField<T[N]> {
+  static constexpr size_t count = N;
+  static constexpr size_t stride = sizeof(T);
+};
+
+template <class T>
+constexpr uint32_t IntWidth() {
+  return sizeof(T) == 4 && T(-1) < T(0) ? 4 : RowBreaksItsField();
+}
+constexpr int Limit(int limit, size_t width) {
+  return limit > 0 && static_cast<size_t>(limit) <= width ? limit : RowBreaksItsField();
+}
+constexpr int DecimalLimit(int limit) {
+  return limit > 0 && limit <= kDecimalTextMax ? limit : RowBreaksItsField();
+}
+
+}  // namespace detail
 }  // namespace ps
 
-#define PS_FIELD_WIDTH(Record, field) sizeof(static_cast<Record*>(nullptr)->field)
-// An int32 field and its item, with its default.
-#define PS_INT(Record, field, item, def) \
-  { ps::kCallerSection, item, ps::FieldType::Int, offsetof(Record, field), 4, 0, def, nullptr }
-// A text field and its item, read with `limit` bytes, with its default text.
-#define PS_TEXT(Record, field, item, limit, def)                                    \
-  {                                                                                 \
-    ps::kCallerSection, item, ps::FieldType::Text, offsetof(Record, field),         \
-        PS_FIELD_WIDTH(Record, field), limit, 0, def                                \
-  }
+#define PS_MEMBER_TYPE(Record, field) decltype(static_cast<Record*>(nullptr)->field)
+#define PS_TEXT_WIDTH(Record, field) \
+  static_cast<uint32_t>(::ps::detail::TextField<PS_MEMBER_TYPE(Record, field)>::width)
+#define PS_INT_WIDTH(Record, field) ::ps::detail::IntWidth<PS_MEMBER_TYPE(Record, field)>()
+
+// An int32 field and its item, read with cfg_get_int and its default / written with cfg_set_int.
+#define PS_GET_INT(Record, field, section, item, def)                                     \
+  {::ps::Call::kGetInt, ::ps::Family::cfg, section, item, offsetof(Record, field),         \
+   PS_INT_WIDTH(Record, field), 0, def, nullptr, nullptr, 0, 0, 0, 0}
+#define PS_SET_INT(Record, field, section, item)                                          \
+  {::ps::Call::kSetInt, ::ps::Family::cfg, section, item, offsetof(Record, field),         \
+   PS_INT_WIDTH(Record, field), 0, 0, nullptr, nullptr, 0, 0, 0, 0}
+// A char field and its item through family `fam` (cfg, network or setting).
+#define PS_GET_TEXT(fam, Record, field, section, item, limit, def)                        \
+  {::ps::Call::kGetText, ::ps::Family::fam, section, item, offsetof(Record, field),        \
+   PS_TEXT_WIDTH(Record, field), ::ps::detail::Limit(limit, PS_TEXT_WIDTH(Record, field)),  \
+   0, def, nullptr, 0, 0, 0, 0}
+#define PS_SET_TEXT(fam, Record, field, section, item)                                    \
+  {::ps::Call::kSetText, ::ps::Family::fam, section, item, offsetof(Record, field),        \
+   PS_TEXT_WIDTH(Record, field), 0, 0, nullptr, nullptr, 0, 0, 0, 0}
+// An int32 field kept in the store as a decimal text.
+#define PS_GET_DECIMAL(fam, Record, field, section, item, limit, def)                     \
+  {::ps::Call::kGetDecimal, ::ps::Family::fam, section, item, offsetof(Record, field),     \
+   PS_INT_WIDTH(Record, field), ::ps::detail::DecimalLimit(limit), 0, def, nullptr, 0, 0, 0, 0}
+#define PS_SET_DECIMAL(fam, Record, field, section, item)                                 \
+  {::ps::Call::kSetDecimal, ::ps::Family::fam, section, item, offsetof(Record, field),     \
+   PS_INT_WIDTH(Record, field), 0, 0, nullptr, nullptr, 0, 0, 0, 0}
+// A value of the operation's own, not from the record.
+#define PS_SET_CONST_INT(section, item, value) \
+  {::ps::Call::kSetConstInt, ::ps::Family::cfg, section, item, 0, 0, 0, value, nullptr, nullptr, 0, 0, 0, 0}
+#define PS_SET_CONST_TEXT(fam, section, item, text) \
+  {::ps::Call::kSetConstText, ::ps::Family::fam, section, item, 0, 0, 0, 0, text, nullptr, 0, 0, 0, 0}
+// One value alone: the "record" is the int32 or the caller's buffer of `limit` bytes itself.
+#define PS_GET_ONE_INT(section, item, def) \
+  {::ps::Call::kGetInt, ::ps::Family::cfg, section, item, 0, 4, 0, def, nullptr, nullptr, 0, 0, 0, 0}
+#define PS_GET_ONE_TEXT(fam, section, item, limit, def) \
+  {::ps::Call::kGetText, ::ps::Family::fam, section, item, 0, limit, limit, 0, def, nullptr, 0, 0, 0, 0}
+// The tail of a setter.
+#define PS_SAVE(section) \
+  {::ps::Call::kSave, ::ps::Family::cfg, section, 0, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0, 0}
+#define PS_FORCE_SAVE(section) \
+  {::ps::Call::kForceSave, ::ps::Family::cfg, section, 0, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0, 0}
+#define PS_BROADCAST(message, param1) \
+  {::ps::Call::kBroadcast, ::ps::Family::cfg, param1, message, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0, 0}
+// ipc_broadcast(1, section, 0, null, 0): the configuration of `section` changed.
+#define PS_CHANGED(section) PS_BROADCAST(::ps::kConfigChanged, section)
+// The rows `sub` (fields at offsets within one element) once per element of the array field,
+// element i addressing items from `first_item` + i * item_step.
+#define PS_EACH(Record, field, sub, section, first_item, item_step)                          \
+  {::ps::Call::kEach, ::ps::Family::cfg, section, first_item, offsetof(Record, field),        \
+   sizeof(PS_MEMBER_TYPE(Record, field)), 0, 0, nullptr, sub,                                 \
+   static_cast<uint32_t>(sizeof(sub) / sizeof(::ps::Row)),                                    \
+   static_cast<uint32_t>(::ps::detail::ArrayField<PS_MEMBER_TYPE(Record, field)>::count),     \
+   static_cast<uint32_t>(::ps::detail::ArrayField<PS_MEMBER_TYPE(Record, field)>::stride),    \
+   item_step}
 
 #endif

@@ -15,6 +15,14 @@ class PS_EXPORT CPhoneSetting {
 
   // The host's control messages need nothing from this class: always 0.
   int OnCtrlMessage(unsigned int message, unsigned int param1, unsigned int param2, void* data);
+
+  // --- Preferences -------------------------------------------------------------------------
+
+  // --- Programmable keys -------------------------------------------------------------------
+
+  // --- Key defaults ------------------------------------------------------------------------
+
+  // --- Balance query -----------------------------------------------------------------------
 };
 
 #endif
