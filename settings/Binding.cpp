@@ -88,7 +88,12 @@ int RunItems(const Row* rows, size_t row_count, void* record, int section, int b
         SetIntField(field, cfg_get_int(s, item, row->def_int));
         break;
       case Call::kGetText:
-        GetString(row->family, s, item, field, row->limit, row->def_text);
+        // The common case first, without the family's dispatch.
+        if (row->family == Family::cfg) {
+          cfg_get_string(s, item, field, row->limit, row->def_text);
+        } else {
+          GetString(row->family, s, item, field, row->limit, row->def_text);
+        }
         break;
       case Call::kGetDecimal: {
         char text[kDecimalTextMax] = {0};
