@@ -14,7 +14,7 @@ enum Column { kMode, kMask, kFrom, kTo, kStart, kEnd };
 
 const ListColumn kColumns[] = {
     PS_LIST_COLUMN(CARD_SCHEDULE_T, schedule_mode, "mode", "2"),
-    PS_LIST_COLUMN(CARD_SCHEDULE_T, week_mask, "mask", "0"),
+    PS_LIST_COLUMN(CARD_SCHEDULE_T, week_mask, "week_mask", "0"),
     PS_LIST_COLUMN(CARD_SCHEDULE_T, start_date, "from", ""),
     PS_LIST_COLUMN(CARD_SCHEDULE_T, end_date, "to", ""),
     PS_LIST_COLUMN(CARD_SCHEDULE_T, start_time, "start", ""),
