@@ -10,10 +10,15 @@
 //      int32_t[N]); fields without a column stay zero in the nodes; PS_LIST_INT_CELL keeps a
 //      number the node has no field for;
 //   2. the kind itself, PS_LIST_KIND(kMyList, Node, key_field, "store_kind", "noun", kColumns,
-//      check), where check is null or a row-level refusal beyond the columns' own; the kind
-//      registers itself so that FindListKind("store_kind") and the tool find it;
+//      check), where check is null or a row-level refusal beyond the columns' own (nodes handed
+//      out as one block: PS_ARRAY_LIST_KIND; no key field or other shapes: PS_LIST_KIND_AT);
+//      the kind registers itself so that FindListKind("store_kind") and the tool find it;
 //   3. the platform getter and its release, built with BuildList / FreeList (or BuildArray for
-//      a getter that hands out one block of nodes).
+//      a getter that hands out one block of nodes); the getter is declared in
+//      platform/store_lists.h, its node in platform/store_records.h, its name listed in
+//      platform/symbols.txt.
+// The tool shows and edits the kind through one cli::ListDescription naming "store_kind"
+// (tools/phonesetting/Records.h).
 // A list of data the host ships (time zones, languages) uses PS_SHIPPED_LIST_KIND with a file
 // in host/data/ (installed beside the factory defaults) instead: its rows come from that file,
 // one "key<TAB>cells" line per row ('#' starts a comment), and add/set/remove refuse it.
@@ -54,7 +59,7 @@ struct ListKind {
   const char* noun;        // "schedule", "card schedule": what messages call one row
   size_t node_size;
   size_t next_offset;      // of the node's `next` pointer; kNoNext for nodes handed out as one block
-  size_t key_offset;       // of the int32_t field that receives the row's key
+  size_t key_offset;       // of the int32_t field that receives the row's key, or kNoField
   const ListColumn* columns;
   size_t column_count;
   // Null, or why a row whose cells each read is still not one to keep ("" when it is).
@@ -139,6 +144,13 @@ constexpr ColumnKind ColumnKindOf() {
                                               : ColumnKind::IntArray;
 }
 
+// The offset of a key field, which is an int32_t.
+template <class Field>
+constexpr size_t KeyOffset(size_t offset) {
+  static_assert(std::is_same<Field, int32_t>::value, "the key field is an int32_t");
+  return offset;
+}
+
 template <size_t N>
 constexpr size_t CountOf(const ListColumn (&)[N]) {
   return N;
@@ -158,27 +170,31 @@ constexpr size_t CountOf(const ListColumn (&)[N]) {
 #define PS_LIST_INT_CELL(name, initial) \
   ::phonehost::ListColumn { name, ::phonehost::ColumnKind::Int, ::phonehost::kNoField, sizeof(int32_t), initial }
 
-#define PS_LIST_KIND_AT(variable, Node, next, key_field, store_kind, noun, columns, check,  \
-                        shipped)                                                            \
-  static_assert(std::is_same<PS_LIST_FIELD_TYPE(Node, key_field), int32_t>::value,          \
-                "the key field is an int32_t");                                             \
-  const ::phonehost::ListKind variable = {store_kind, noun, sizeof(Node), next,             \
-                                          offsetof(Node, key_field), columns,               \
-                                          ::phonehost::CountOf(columns), check, shipped};   \
+// The general form: `next` is PS_LIST_NEXT(Node) or kNoNext (nodes handed out as one block),
+// `key` is PS_LIST_KEY(Node, field) or kNoField (nodes that carry no key, e.g. a language
+// list), `shipped` null for rows kept in the store or the name of the file the host ships.
+#define PS_LIST_KIND_AT(variable, Node, next, key, store_kind, noun, columns, check, shipped) \
+  const ::phonehost::ListKind variable = {store_kind, noun,  sizeof(Node), next,              \
+                                          key,        columns, ::phonehost::CountOf(columns), \
+                                          check,      shipped};                               \
   static const ::phonehost::ListKindRegistrar variable##_registrar(&variable)
 
-// A kind kept in the store whose nodes are linked through `next`.
-#define PS_LIST_KIND(variable, Node, key_field, store_kind, noun, columns, check)            \
-  PS_LIST_KIND_AT(variable, Node, offsetof(Node, next), key_field, store_kind, noun, columns, \
-                  check, nullptr)
+#define PS_LIST_NEXT(Node) offsetof(Node, next)
+#define PS_LIST_KEY(Node, field) \
+  ::phonehost::KeyOffset<PS_LIST_FIELD_TYPE(Node, field)>(offsetof(Node, field))
+
+// A kind kept in the store whose nodes are linked through `next` and carry their key.
+#define PS_LIST_KIND(variable, Node, key_field, store_kind, noun, columns, check)                 \
+  PS_LIST_KIND_AT(variable, Node, PS_LIST_NEXT(Node), PS_LIST_KEY(Node, key_field), store_kind, \
+                  noun, columns, check, nullptr)
 // A kind kept in the store whose nodes are handed out as one block (BuildArray).
-#define PS_ARRAY_LIST_KIND(variable, Node, key_field, store_kind, noun, columns, check)      \
-  PS_LIST_KIND_AT(variable, Node, ::phonehost::kNoNext, key_field, store_kind, noun, columns, \
-                  check, nullptr)
+#define PS_ARRAY_LIST_KIND(variable, Node, key_field, store_kind, noun, columns, check)         \
+  PS_LIST_KIND_AT(variable, Node, ::phonehost::kNoNext, PS_LIST_KEY(Node, key_field), store_kind, \
+                  noun, columns, check, nullptr)
 // A read-only kind whose rows the host ships in `file` (a name in the directory of the factory
 // defaults file, or an absolute path); linked through `next`.
-#define PS_SHIPPED_LIST_KIND(variable, Node, key_field, store_kind, noun, columns, file)    \
-  PS_LIST_KIND_AT(variable, Node, offsetof(Node, next), key_field, store_kind, noun, columns, \
-                  nullptr, file)
+#define PS_SHIPPED_LIST_KIND(variable, Node, key_field, store_kind, noun, columns, file)          \
+  PS_LIST_KIND_AT(variable, Node, PS_LIST_NEXT(Node), PS_LIST_KEY(Node, key_field), store_kind, \
+                  noun, columns, nullptr, file)
 
 #endif

@@ -159,7 +159,7 @@ int Store(const ListKind& kind, const ListRow& row, std::string* error) {
 
 void Fill(const ListKind& kind, const ListRow& row, unsigned char* node) {
   const int32_t key = row.key;
-  memcpy(node + kind.key_offset, &key, sizeof(key));
+  if (kind.key_offset != kNoField) memcpy(node + kind.key_offset, &key, sizeof(key));
   for (size_t i = 0; i < kind.column_count && i < row.cells.size(); ++i) {
     const ListColumn& column = kind.columns[i];
     if (column.offset == kNoField) continue;
@@ -176,7 +176,7 @@ void Fill(const ListKind& kind, const ListRow& row, unsigned char* node) {
         std::vector<int32_t> values;
         if (!ReadIntArray(column, cell, &values)) values.clear();
         memset(field, 0, column.width);
-        memcpy(field, values.data(), values.size() * sizeof(int32_t));
+        if (!values.empty()) memcpy(field, values.data(), values.size() * sizeof(int32_t));
         break;
       }
       case ColumnKind::Text:

@@ -42,6 +42,20 @@ const phonehost::ListColumn kZoneColumns[] = {
 PS_SHIPPED_LIST_KIND(kZones, TEST_ZONE_T, zone_id, "test_zone", "test zone", kZoneColumns,
                      PS_SOURCE_DIR "/tests/unit/record_list/zones.txt");
 
+// Shipped rows for nodes that carry no key of their own, as a language list's.
+struct TEST_NAME_T {
+  int32_t offset;
+  char name[16];
+  struct TEST_NAME_T* next;
+};
+const phonehost::ListColumn kNameColumns[] = {
+    PS_LIST_COLUMN(TEST_NAME_T, offset, "offset", "0"),
+    PS_LIST_COLUMN(TEST_NAME_T, name, "name", ""),
+};
+PS_LIST_KIND_AT(kNames, TEST_NAME_T, PS_LIST_NEXT(TEST_NAME_T), phonehost::kNoField, "test_name",
+                "test name", kNameColumns, nullptr,
+                PS_SOURCE_DIR "/tests/unit/record_list/zones.txt");
+
 using RecordListTest = HostTest;
 
 phonehost::ListRow Key(int key, const std::string& status, const std::string& code,
@@ -209,6 +223,15 @@ TEST_F(RecordListTest, ShippedRowsComeFromTheHostsFileAndCannotBeChanged) {
   EXPECT_EQ(-1, phonehost::RemoveRow(kZones, 1));
   EXPECT_TRUE(phonehost::ListRecords("test_zone").empty());
   EXPECT_EQ(3u, phonehost::ListRows(kZones).size());
+
+  TEST_NAME_T* names = phonehost::BuildList<TEST_NAME_T>(kNames);
+  ASSERT_NE(nullptr, names);
+  EXPECT_EQ(0, names->offset);
+  EXPECT_STREQ("London", names->name);
+  EXPECT_STREQ("New York", names->next->name);
+  EXPECT_STREQ("Berlin", names->next->next->name);
+  EXPECT_EQ(nullptr, names->next->next->next);
+  phonehost::FreeList(kNames, names);
 }
 
 }  // namespace
