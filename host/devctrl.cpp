@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "host/journal.h"
 #include "host/phonehost.h"
 #include "platform/devctrl.h"
@@ -113,7 +114,7 @@ int devctrl_get_mac(char* buffer) {
                configured);
   }
   if (mac.empty() && !phonehost::InterfaceMac(&mac)) mac = phonehost::kFallbackMac;
-  snprintf(buffer, phonehost::kMacBufferSize, "%s", mac.c_str());
+  ps::text::CopyBounded(buffer, phonehost::kMacBufferSize, mac);
   return 0;
 }
 

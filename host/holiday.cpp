@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "host/holidays.h"
 #include "host/journal.h"
 #include "host/phonehost.h"
@@ -16,12 +17,10 @@ namespace {
 
 constexpr const char* kHolidayKind = "holiday";
 
-int DateKey(int year, int month, int day) { return year * 10000 + month * 100 + day; }
-
 bool KeyOf(const std::string& date, int* key) {
   int year = 0, month = 0, day = 0;
   if (!calendar::ParseDate(date, &year, &month, &day)) return false;
-  *key = DateKey(year, month, day);
+  *key = ps::text::YearMonthDay(year, month, day);
   return true;
 }
 
@@ -78,7 +77,7 @@ int UserControl::CheckInHoliday(char* text, bool flag) {
   PARSED_TIME_T today{};
   phonehost::LocalNow(&today);
   phonehost::EnsureInitialized();
-  return phonehost::Contains(phonehost::DateKey(today.year, today.month + 1, today.day)) ? 1 : 0;
+  return phonehost::Contains(ps::text::YearMonthDayOf(today)) ? 1 : 0;
 }
 
 UserControl* GetUserControl() {

@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "common/Text.h"
 #include "frame/Singleton.h"
 #include "platform/runtime.h"
 #include "platform/store_lists.h"
@@ -120,7 +121,7 @@ int CCardSchedule::CheckCardScheduleDate(CARD_SCHEDULE_T* schedule) {
   const int32_t first = text::ParseCardDate(schedule->start_date, sizeof(schedule->start_date));
   const int32_t last = text::ParseCardDate(schedule->end_date, sizeof(schedule->end_date));
   if (first < 0 || last < 0) return -1;
-  const int32_t today = now.year * 10000 + (now.month + 1) * 100 + now.day;
+  const int32_t today = ps::text::YearMonthDayOf(now);
   if (today < first || today > last) return -1;
   if (CheckCardScheduleWeek(schedule) != 0) return -1;
   if (CheckCardScheduleTime(schedule) != 0) return -1;

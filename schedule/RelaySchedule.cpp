@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "common/Text.h"
 #include "frame/Singleton.h"
 #include "platform/devctrl.h"
 #include "platform/holiday.h"
@@ -48,10 +49,7 @@ class MutexGuard {
 
 // Copies a 64-byte text field that may lack its terminator, cut to 63 characters.
 void CopyField(char (&destination)[64], const char (&source)[64]) {
-  size_t length = text::BoundedLength(source, sizeof(source));
-  if (length > sizeof(destination) - 1) length = sizeof(destination) - 1;
-  memcpy(destination, source, length);
-  destination[length] = '\0';
+  ps::text::CopyBounded(destination, source);
 }
 
 RELAY_SCHEDULE_T RuleFromNode(const SCHEDULE_LIST_NODE_T& node) {
@@ -72,9 +70,7 @@ const SCHEDULE_LIST_NODE_T* FindNode(const SCHEDULE_LIST_NODE_T* head, int32_t i
 
 int MinuteOfDay(const PARSED_TIME_T& now) { return now.hour * 60 + now.minute; }
 
-int32_t Today(const PARSED_TIME_T& now) {
-  return now.year * 10000 + (now.month + 1) * 100 + now.day;
-}
+int32_t Today(const PARSED_TIME_T& now) { return ps::text::YearMonthDayOf(now); }
 
 // The three record tests against one reading of the clock, so that a rule's dates, days and
 // window are all judged at the same minute.

@@ -31,7 +31,7 @@ std::string Miss(CCardSchedule& cards, const phonehost::CardScheduleRow& row) {
   PARSED_TIME_T now{};
   rl_get_parsedtime(&now);
   if (row.mode == 2) {
-    const int32_t today = ps::text::DateKeyOf(now);
+    const int32_t today = ps::text::YearMonthDayOf(now);
     const int32_t first = ps::schedule_text::ParseCardDate(s.start_date, sizeof(s.start_date));
     const int32_t last = ps::schedule_text::ParseCardDate(s.end_date, sizeof(s.end_date));
     if (today < first || today > last) return "today is outside its dates";

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/Text.h"
 #include "host/schedules.h"
 #include "tools/phonesetting/Records.h"
 #include "tools/phonesetting/ScheduleRules.h"
@@ -90,12 +91,16 @@ bool ParseDays(const std::string& value, std::string* cell, std::string* error) 
   return true;
 }
 
-// The mask itself, "0x1000000" or decimal.
+// The mask itself: "0x" and hexadecimal digits, or decimal ("010" is ten).
 bool ParseMask(const std::string& value, std::string* cell, std::string* error) {
-  char* end = nullptr;
-  const unsigned long parsed = value.empty() ? 0 : std::strtoul(value.c_str(), &end, 0);
-  if (value.empty() || *end != '\0' || value[0] == '-' || value[0] == ' ' ||
-      value[0] == '+' || parsed > 0x0FFFFFFFul) {
+  int32_t parsed = -1;
+  if (value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X') &&
+      value.size() <= 9 && value.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos) {
+    parsed = static_cast<int32_t>(std::strtol(value.c_str() + 2, nullptr, 16));
+  } else if (!ps::text::ParseDecimal(value, &parsed) || value[0] == '+') {
+    parsed = -1;
+  }
+  if (parsed < 0 || parsed > 0x0FFFFFFF) {
     *error = "mask is at most 0xFFFFFFF, not \"" + value + "\"";
     return false;
   }

@@ -143,7 +143,7 @@ TEST_F(ToolRecordsTest, IndexSetsTakeTheirIndicesOnly) {
   EXPECT_EQ("0..1", cli::Range(0, 1).Text());
 
   EXPECT_EQ(0, RunCli({"panel", "show", "22"}).exit_code);
-  for (const char* index : {"20", "16", "40", "0", "022x", " 22", "+22"}) {
+  for (const char* index : {"20", "16", "40", "0", "022x", " 22", "22\n", "\n22", "0x16"}) {
     const Result r = RunCli({"panel", "show", index});
     EXPECT_EQ(2, r.exit_code) << index;
     EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
