@@ -9,7 +9,8 @@
 namespace phonehost {
 
 struct JournalEntry {
-  std::string call;               // e.g. "cfg_set_int", "rl_log_err"
+  // e.g. "cfg_set_int", "rl_log_err"; "host_log_err" for a line the host itself logged
+  std::string call;
   std::vector<std::string> args;  // as passed; a log line has its formatted text here
   std::string Text() const;       // "cfg_set_int(0, 1, 5)"
 };

@@ -35,12 +35,13 @@ bool Contains(int key) {
 int AddHoliday(const std::string& date) {
   int key = 0;
   if (!KeyOf(date, &key)) {
-    rl_log_err("AddHoliday failed, \"%.32s\" is not a date (YYYY-MM-DD).", date.c_str());
+    phonehost::HostLogError("AddHoliday failed, \"%.32s\" is not a date (YYYY-MM-DD).",
+                            date.c_str());
     return -1;
   }
   EnsureInitialized();
   if (PutRecord(kHolidayKind, key, date) != 0) {
-    rl_log_err("AddHoliday failed, %s was not stored.", date.c_str());
+    phonehost::HostLogError("AddHoliday failed, %s was not stored.", date.c_str());
     return -1;
   }
   return 0;
@@ -49,12 +50,13 @@ int AddHoliday(const std::string& date) {
 int RemoveHoliday(const std::string& date) {
   int key = 0;
   if (!KeyOf(date, &key)) {
-    rl_log_err("RemoveHoliday failed, \"%.32s\" is not a date (YYYY-MM-DD).", date.c_str());
+    phonehost::HostLogError("RemoveHoliday failed, \"%.32s\" is not a date (YYYY-MM-DD).",
+                            date.c_str());
     return -1;
   }
   EnsureInitialized();
   if (!Contains(key)) {
-    rl_log_err("RemoveHoliday failed, %s is not a holiday.", date.c_str());
+    phonehost::HostLogError("RemoveHoliday failed, %s is not a holiday.", date.c_str());
     return -1;
   }
   return DeleteRecord(kHolidayKind, key) == 0 ? 0 : -1;

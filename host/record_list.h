@@ -58,7 +58,7 @@ struct ListKind {
   const char* store_kind;  // the store's record kind; also the name FindListKind takes
   const char* noun;        // "schedule", "card schedule": what messages call one row
   size_t node_size;
-  size_t next_offset;      // of the node's `next` pointer; kNoNext for nodes handed out as one block
+  size_t next_offset;      // of the node's `next`; kNoNext for nodes handed out as one block
   size_t key_offset;       // of the int32_t field that receives the row's key, or kNoField
   const ListColumn* columns;
   size_t column_count;
@@ -136,7 +136,8 @@ struct ListKindRegistrar {
 template <class Field>
 constexpr ColumnKind ColumnKindOf() {
   using Element = std::remove_extent_t<Field>;
-  static_assert(std::is_same<Field, int32_t>::value || std::is_same<Field, char[sizeof(Field)]>::value ||
+  static_assert(std::is_same<Field, int32_t>::value ||
+                    std::is_same<Field, char[sizeof(Field)]>::value ||
                     (std::is_array<Field>::value && std::is_same<Element, int32_t>::value),
                 "a list column is an int32_t, a char[N] or an int32_t[N] field");
   return std::is_same<Field, int32_t>::value ? ColumnKind::Int
@@ -167,8 +168,10 @@ constexpr size_t CountOf(const ListColumn (&)[N]) {
   }
 
 // A number kept in the stored row that the node has no field for (a getter may select by it).
-#define PS_LIST_INT_CELL(name, initial) \
-  ::phonehost::ListColumn { name, ::phonehost::ColumnKind::Int, ::phonehost::kNoField, sizeof(int32_t), initial }
+#define PS_LIST_INT_CELL(name, initial)                                                      \
+  ::phonehost::ListColumn {                                                                  \
+    name, ::phonehost::ColumnKind::Int, ::phonehost::kNoField, sizeof(int32_t), initial     \
+  }
 
 // The general form: `next` is PS_LIST_NEXT(Node) or kNoNext (nodes handed out as one block),
 // `key` is PS_LIST_KEY(Node, field) or kNoField (nodes that carry no key, e.g. a language

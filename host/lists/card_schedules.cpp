@@ -29,8 +29,9 @@ PS_LIST_KIND(kCardSchedules, CARD_SCHEDULE_T, schedule_id, "card_schedule", "car
 const ListKind& CardScheduleList() { return kCardSchedules; }
 
 ListRow ToListRow(const CardScheduleRow& row) {
-  return {row.id, {std::to_string(row.mode), std::to_string(row.week_mask), row.start_date,
-                   row.end_date, row.start_time, row.end_time}};
+  return {row.id,
+          {std::to_string(row.mode), std::to_string(row.week_mask), row.start_date, row.end_date,
+           row.start_time, row.end_time}};
 }
 
 CardScheduleRow CardScheduleFrom(const ListRow& row) {

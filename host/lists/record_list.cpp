@@ -127,7 +127,8 @@ bool Decode(const ListKind& kind, int key, const std::string& text, ListRow* row
   decoded.cells = SplitOn(text, '\t');
   if (decoded.cells.size() != kind.column_count) return false;
   for (size_t i = 0; i < kind.column_count; ++i)
-    if (kind.columns[i].kind != ColumnKind::Text && !CellError(kind.columns[i], decoded.cells[i]).empty())
+    if (kind.columns[i].kind != ColumnKind::Text &&
+        !CellError(kind.columns[i], decoded.cells[i]).empty())
       return false;
   *row = std::move(decoded);
   return true;
@@ -141,9 +142,10 @@ bool HasKey(const ListKind& kind, int key) {
 
 // The checks Add and Set share; -1 with *error set on a refusal.
 int Refuse(const ListKind& kind, const ListRow& row, std::string* error) {
-  std::string why = kind.shipped_file != nullptr
-                        ? std::string("the ") + kind.noun + " list is data of the host; it cannot be changed"
-                        : RowError(kind, row);
+  std::string why =
+      kind.shipped_file != nullptr
+          ? std::string("the ") + kind.noun + " list is data of the host; it cannot be changed"
+          : RowError(kind, row);
   if (why.empty()) return 0;
   if (error != nullptr) *error = why;
   return -1;
@@ -180,7 +182,8 @@ void Fill(const ListKind& kind, const ListRow& row, unsigned char* node) {
         break;
       }
       case ColumnKind::Text:
-        ps::text::CopyBounded(reinterpret_cast<char*>(field), column.width, cell.data(), cell.size());
+        ps::text::CopyBounded(reinterpret_cast<char*>(field), column.width, cell.data(),
+                              cell.size());
         break;
     }
   }
@@ -188,9 +191,10 @@ void Fill(const ListKind& kind, const ListRow& row, unsigned char* node) {
 
 std::vector<ListRow> Kept(const ListKind& kind, const std::function<bool(const ListRow&)>& keep) {
   std::vector<ListRow> rows = ListRows(kind);
-  if (keep) rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                      [&](const ListRow& row) { return !keep(row); }),
-                       rows.end());
+  if (keep)
+    rows.erase(
+        std::remove_if(rows.begin(), rows.end(), [&](const ListRow& row) { return !keep(row); }),
+        rows.end());
   return rows;
 }
 
@@ -320,7 +324,8 @@ void FreeNodes(const ListKind& kind, void* head) {
   }
 }
 
-void* BuildArray(const ListKind& kind, int* count, const std::function<bool(const ListRow&)>& keep) {
+void* BuildArray(const ListKind& kind, int* count,
+                 const std::function<bool(const ListRow&)>& keep) {
   *count = 0;
   const std::vector<ListRow> rows = Kept(kind, keep);
   if (rows.empty()) return nullptr;

@@ -36,8 +36,9 @@ PS_LIST_KIND(kRelaySchedules, SCHEDULE_LIST_NODE_T, schedule_id, "relay_schedule
 const ListKind& RelayScheduleList() { return kRelaySchedules; }
 
 ListRow ToListRow(const RelayScheduleRow& row) {
-  return {row.id, {std::to_string(row.source), std::to_string(row.type), row.date_range,
-                   row.week_days, row.time_range}};
+  return {row.id,
+          {std::to_string(row.source), std::to_string(row.type), row.date_range, row.week_days,
+           row.time_range}};
 }
 
 RelayScheduleRow RelayScheduleFrom(const ListRow& row) {

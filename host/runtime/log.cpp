@@ -73,7 +73,7 @@ void WriteToStderr(LogLevel level, const char* text, size_t length) {
 void LogV(LogLevel level, const char* call, const char* format, va_list args) {
   const LogLevel threshold = CurrentLevel();
   const bool shown = threshold != LogLevel::None && level <= threshold;
-  const bool journal = call != nullptr && JournalOn();
+  const bool journal = JournalOn();
   if (!shown && !journal) return;
 
   char buffer[kMaxLine];
@@ -90,7 +90,7 @@ void LogV(LogLevel level, const char* call, const char* format, va_list args) {
     buffer[0] = '\0';
   }
 
-  if (journal && call != nullptr) JournalRecord(call, {std::string(buffer, length)});
+  if (journal) JournalRecord(call, {std::string(buffer, length)});
   if (!shown) return;
 
   std::shared_ptr<const Sink> sink;
@@ -124,7 +124,7 @@ void SetLogSink(std::function<void(LogLevel, const std::string&)> sink) {
 void HostLogError(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  LogV(LogLevel::Error, nullptr, format, args);
+  LogV(LogLevel::Error, "host_log_err", format, args);
   va_end(args);
 }
 

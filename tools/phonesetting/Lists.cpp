@@ -45,8 +45,8 @@ std::string Quoted(const std::string& text) {
 bool ReadKey(Context& context, const phonehost::ListKind& kind, const std::string& word,
              int32_t* key, int* exit) {
   if (ps::text::ParseDecimal(word, key) && *key > 0) return true;
-  *exit = BadUsage(context, std::string(kind.noun) + " id must be a positive number, not \"" +
-                                word + "\"");
+  *exit = BadUsage(context,
+                   std::string(kind.noun) + " id must be a positive number, not \"" + word + "\"");
   return false;
 }
 
@@ -80,10 +80,9 @@ bool ApplyWords(Context& context, const ListDescription& list, const phonehost::
     // Two words for one column (days= and mask=) would leave one of them unused.
     for (size_t j = 0; j < given.size(); ++j) {
       if (columns_given[j] != column) continue;
-      *exit = given[j] == field
-                  ? BadUsage(context, std::string(field->name) + "= is given twice")
-                  : BadUsage(context, std::string("give ") + given[j]->name + "= or " +
-                                          field->name + "=, not both");
+      *exit = given[j] == field ? BadUsage(context, std::string(field->name) + "= is given twice")
+                                : BadUsage(context, std::string("give ") + given[j]->name +
+                                                        "= or " + field->name + "=, not both");
       return false;
     }
     given.push_back(field);
@@ -101,8 +100,8 @@ bool ApplyWords(Context& context, const ListDescription& list, const phonehost::
       bool named = false;
       for (const ListField* word : given) named = named || word == &field;
       if (named) continue;
-      *exit = BadUsage(context, std::string(list.name) + " add needs " + field.name + "=" +
-                                    field.required);
+      *exit = BadUsage(context,
+                       std::string(list.name) + " add needs " + field.name + "=" + field.required);
       return false;
     }
   }
@@ -131,8 +130,8 @@ int RunWrite(Context& context, const ListDescription& list, const phonehost::Lis
     if (!why.empty()) return BadUsage(context, why);
   }
   std::string error;
-  const int written = adding ? phonehost::AddRow(kind, row, &error)
-                             : phonehost::SetRow(kind, row, &error);
+  const int written =
+      adding ? phonehost::AddRow(kind, row, &error) : phonehost::SetRow(kind, row, &error);
   if (written == -1) return BadUsage(context, error);
   if (written != 0) return Failed(context, error);
   const std::string problem = Problem(list, row);
@@ -160,7 +159,8 @@ int RunList(Context& context, const ListDescription& list, const phonehost::List
           text += JsonString(row.cells[i]);
       }
       if (list.problem != nullptr)
-        text += ",\"never_matches\":" + (problem.empty() ? std::string("null") : JsonString(problem));
+        text +=
+            ",\"never_matches\":" + (problem.empty() ? std::string("null") : JsonString(problem));
       std::fprintf(context.out, "%s}\n", text.c_str());
       continue;
     }
@@ -203,9 +203,9 @@ std::string FormatCells(const phonehost::ListKind& kind, const phonehost::ListRo
   std::string text;
   for (size_t i = 0; i < kind.column_count && i < row.cells.size(); ++i) {
     if (i) text += " ";
-    text += std::string(kind.columns[i].name) + "=" +
-            (kind.columns[i].kind == phonehost::ColumnKind::Text ? Quoted(row.cells[i])
-                                                                 : row.cells[i]);
+    text +=
+        std::string(kind.columns[i].name) + "=" +
+        (kind.columns[i].kind == phonehost::ColumnKind::Text ? Quoted(row.cells[i]) : row.cells[i]);
   }
   return text;
 }

@@ -195,8 +195,8 @@ bool Store(const Leaf& leaf, const std::string& value, unsigned char* record, st
       while (!value.empty() && begin <= value.size()) {
         size_t comma = value.find(',', begin);
         if (comma == std::string::npos) comma = value.size();
-        if (used == field.count || !ps::text::ParseDecimal(value.substr(begin, comma - begin),
-                                                            &numbers[used])) {
+        if (used == field.count ||
+            !ps::text::ParseDecimal(value.substr(begin, comma - begin), &numbers[used])) {
           *error = leaf.name + " holds at most " + std::to_string(field.count) +
                    " whole numbers separated by commas, not \"" + value + "\"";
           return false;
@@ -220,8 +220,9 @@ bool FindLeaf(const std::vector<Leaf>& leaves, const std::string& name, Leaf* fo
       *found = leaf;
       return true;
     }
-    if (leaf.field->kind != FieldKind::IntArray || name.compare(0, leaf.name.size(), leaf.name) != 0 ||
-        name.size() <= leaf.name.size() + 1 || name[leaf.name.size()] != '.')
+    if (leaf.field->kind != FieldKind::IntArray ||
+        name.compare(0, leaf.name.size(), leaf.name) != 0 || name.size() <= leaf.name.size() + 1 ||
+        name[leaf.name.size()] != '.')
       continue;
     int32_t element = 0;
     if (!ps::text::ParseDecimal(name.substr(leaf.name.size() + 1), &element) || element < 0 ||

@@ -14,9 +14,12 @@ namespace {
 using phonehost::ListRow;
 
 bool ParseType(const std::string& value, std::string* cell, std::string* error) {
-  if (value == "date" || value == "0") *cell = "0";
-  else if (value == "weekly" || value == "1") *cell = "1";
-  else if (value == "daily" || value == "2") *cell = "2";
+  if (value == "date" || value == "0")
+    *cell = "0";
+  else if (value == "weekly" || value == "1")
+    *cell = "1";
+  else if (value == "daily" || value == "2")
+    *cell = "2";
   else {
     *error = "type is date, weekly or daily, not \"" + value + "\"";
     return false;
@@ -25,8 +28,10 @@ bool ParseType(const std::string& value, std::string* cell, std::string* error) 
 }
 
 bool ParseSource(const std::string& value, std::string* cell, std::string* error) {
-  if (value == "local" || value == "-1") *cell = "-1";
-  else if (value == "cloud" || value == "0") *cell = "0";
+  if (value == "local" || value == "-1")
+    *cell = "-1";
+  else if (value == "cloud" || value == "0")
+    *cell = "0";
   else {
     *error = "source is local or cloud, not \"" + value + "\"";
     return false;
@@ -70,9 +75,12 @@ const cli::ListDescription kRelaySchedules = {
 PS_CLI_LIST(kRelaySchedules);
 
 bool ParseMode(const std::string& value, std::string* cell, std::string* error) {
-  if (value == "time" || value == "0") *cell = "0";
-  else if (value == "days" || value == "1") *cell = "1";
-  else if (value == "normal" || value == "2") *cell = "2";
+  if (value == "time" || value == "0")
+    *cell = "0";
+  else if (value == "days" || value == "1")
+    *cell = "1";
+  else if (value == "normal" || value == "2")
+    *cell = "2";
   else {
     *error = "mode is time, days or normal, not \"" + value + "\"";
     return false;
@@ -95,7 +103,8 @@ bool ParseDays(const std::string& value, std::string* cell, std::string* error) 
 bool ParseMask(const std::string& value, std::string* cell, std::string* error) {
   int32_t parsed = -1;
   if (value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X') &&
-      value.size() <= 9 && value.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos) {
+      value.size() <= 9 &&
+      value.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos) {
     parsed = static_cast<int32_t>(std::strtol(value.c_str() + 2, nullptr, 16));
   } else if (!ps::text::ParseDecimal(value, &parsed) || value[0] == '+') {
     parsed = -1;

@@ -107,9 +107,8 @@ TEST_F(RecordListTest, RowsAreStoredAsTabSeparatedCellsAndBuiltIntoNodesInKeyOrd
   phonehost::FreeList(kKeys, head);
 
   // Only what the filter keeps; none kept is a null list.
-  head = phonehost::BuildList<TEST_KEY_T>(kKeys, [](const phonehost::ListRow& row) {
-    return row.Int(0) == 2;
-  });
+  head = phonehost::BuildList<TEST_KEY_T>(
+      kKeys, [](const phonehost::ListRow& row) { return row.Int(0) == 2; });
   ASSERT_NE(nullptr, head);
   EXPECT_EQ(9, head->key_id);
   EXPECT_EQ(nullptr, head->next);
@@ -143,7 +142,11 @@ TEST_F(RecordListTest, RowsTheStoreCannotKeepAreRefusedAndNothingIsStored) {
        "the code text holds a tab, line break or NUL, which the store cannot keep"},
       {Key(1, "1", "12\r", ""),
        "the code text holds a tab, line break or NUL, which the store cannot keep"},
-      {Key(1, "1", std::string("1\0" "2", 3), ""),
+      {Key(1, "1",
+           std::string("1\0"
+                       "2",
+                       3),
+           ""),
        "the code text holds a tab, line break or NUL, which the store cannot keep"},
       {Key(1, "1", "", "1,2,3,4,5"),
        "the schedules field takes at most 4 whole numbers separated by commas, not \"1,2,3,4,5\""},
@@ -185,7 +188,7 @@ TEST_F(RecordListTest, SetReplacesAnExistingRowAndRemoveTakesItAway) {
 }
 
 // Another writer of the store may leave records in no form of the kind: they are left out,
-// with one log line of the host's own, which the call journal does not take for the library's.
+// with one log line of the host's own, which the call journal keeps apart from the library's.
 TEST_F(RecordListTest, RecordsThatDoNotReadAreLeftOutWithOneHostLogLine) {
   ASSERT_EQ(0, phonehost::PutRecord("test_key", 1, "1\tok\t"));
   ASSERT_EQ(0, phonehost::PutRecord("test_key", 2, "1\tshort"));
@@ -193,7 +196,8 @@ TEST_F(RecordListTest, RecordsThatDoNotReadAreLeftOutWithOneHostLogLine) {
   ASSERT_EQ(0, phonehost::PutRecord("test_key", 4, "1\tx\t5,six"));
   std::vector<std::string> lines;
   phonehost::SetLogLevel(phonehost::LogLevel::Error);
-  phonehost::SetLogSink([&](phonehost::LogLevel, const std::string& line) { lines.push_back(line); });
+  phonehost::SetLogSink(
+      [&](phonehost::LogLevel, const std::string& line) { lines.push_back(line); });
   phonehost::ClearJournal();
   const std::vector<phonehost::ListRow> rows = phonehost::ListRows(kKeys);
   ASSERT_EQ(1u, rows.size());
@@ -203,6 +207,7 @@ TEST_F(RecordListTest, RecordsThatDoNotReadAreLeftOutWithOneHostLogLine) {
                                       "lists: record 4 does not read as a test key."}),
             lines);
   EXPECT_TRUE(Calls({"rl_log_err"}).empty());
+  EXPECT_EQ(3u, Calls({"host_log_err"}).size());
 }
 
 TEST_F(RecordListTest, ShippedRowsComeFromTheHostsFileAndCannotBeChanged) {

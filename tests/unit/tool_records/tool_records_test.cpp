@@ -48,23 +48,29 @@ int SetPanel(int index, void* record) {
   return 0;
 }
 
-const cli::RecordDescription kPanel = {
-    "panel", "a test panel", cli::Indices({39, 17, 18, 19, 22, 24, 27, 31}), sizeof(PANEL_T),
-    GetPanel, SetPanel,
-    {
-        CLI_READONLY_FIELD(PANEL_T, index),
-        CLI_FIELD(PANEL_T, label),
-        CLI_FIELD(PANEL_T, ids),
-        CLI_FIELD(PANEL_T, entries),
-        CLI_FIELD(PANEL_T, place),
-        CLI_FIELD(PANEL_T, raw),
-    }};
+const cli::RecordDescription kPanel = {"panel",
+                                       "a test panel",
+                                       cli::Indices({39, 17, 18, 19, 22, 24, 27, 31}),
+                                       sizeof(PANEL_T),
+                                       GetPanel,
+                                       SetPanel,
+                                       {
+                                           CLI_READONLY_FIELD(PANEL_T, index),
+                                           CLI_FIELD(PANEL_T, label),
+                                           CLI_FIELD(PANEL_T, ids),
+                                           CLI_FIELD(PANEL_T, entries),
+                                           CLI_FIELD(PANEL_T, place),
+                                           CLI_FIELD(PANEL_T, raw),
+                                       }};
 PS_CLI_RECORD(kPanel);
 
-const cli::RecordDescription kPanelView = {
-    "panel-view", "a test panel, read-only", cli::kNoIndex, sizeof(PANEL_T),
-    [](int, void* record) { return GetPanel(17, record); }, nullptr,
-    {CLI_FIELD(PANEL_T, label), CLI_FIELD(PANEL_T, ids)}};
+const cli::RecordDescription kPanelView = {"panel-view",
+                                           "a test panel, read-only",
+                                           cli::kNoIndex,
+                                           sizeof(PANEL_T),
+                                           [](int, void* record) { return GetPanel(17, record); },
+                                           nullptr,
+                                           {CLI_FIELD(PANEL_T, label), CLI_FIELD(PANEL_T, ids)}};
 PS_CLI_RECORD(kPanelView);
 
 struct TEST_DOOR_T {
@@ -77,8 +83,7 @@ const phonehost::ListColumn kDoorColumns[] = {
     PS_LIST_COLUMN(TEST_DOOR_T, code, "code", ""),
     PS_LIST_COLUMN(TEST_DOOR_T, schedule_ids, "schedules", ""),
 };
-PS_LIST_KIND(kDoors, TEST_DOOR_T, key_id, "tool_test_door", "test door key", kDoorColumns,
-             nullptr);
+PS_LIST_KIND(kDoors, TEST_DOOR_T, key_id, "tool_test_door", "test door key", kDoorColumns, nullptr);
 const cli::ListDescription kDoorList = {"testdoor", "test door keys", "tool_test_door"};
 PS_CLI_LIST(kDoorList);
 
@@ -154,7 +159,7 @@ TEST_F(ToolRecordsTest, IndexSetsTakeTheirIndicesOnly) {
 
 TEST_F(ToolRecordsTest, FieldsShowAndSetByTheirDeclaredNames) {
   Result r = RunCli({"panel", "set", "24", "label=front", "ids=3,9", "entries.1.number=12",
-                  "entries.1.name=desk", "place.floor=-2", "raw=0aff"});
+                     "entries.1.name=desk", "place.floor=-2", "raw=0aff"});
   ASSERT_EQ(0, r.exit_code) << r.err;
   r = RunCli({"panel", "show", "24"});
   EXPECT_EQ(
@@ -190,7 +195,8 @@ TEST_F(ToolRecordsTest, RefusedAssignmentsChangeNothing) {
       {{"panel", "set", "17", "ids.4=1"}, "panel has no field \"ids.4\""},
       {{"panel", "set", "17", "ids.1=\n5"}, "ids.1 wants a whole number, not \"\n5\""},
       {{"panel", "set", "17", "entries.2.number=1"}, "panel has no field \"entries.2.number\""},
-      {{"panel", "set", "17", "entries.0.number=x"}, "entries.0.number wants a whole number, not \"x\""},
+      {{"panel", "set", "17", "entries.0.number=x"},
+       "entries.0.number wants a whole number, not \"x\""},
       {{"panel", "set", "17", "entries=1"}, "panel has no field \"entries\""},
       {{"panel", "set", "17", "index=3"}, "index is not stored; it cannot be set"},
       {{"panel", "set", "17", "label=ok", "raw=zz"}, "raw wants hexadecimal digits"},
@@ -212,10 +218,12 @@ TEST_F(ToolRecordsTest, AListKindIsListedAddedSetAndRemovedThroughOneVerb) {
   Result r = RunCli({"testdoor", "add", "7", "code=1234", "schedules=4,9"});
   ASSERT_EQ(0, r.exit_code) << r.err;
   ASSERT_EQ(0, RunCli({"testdoor", "add", "3"}).exit_code);
-  EXPECT_EQ("3 code=\"\" schedules=\n7 code=1234 schedules=4,9\n", RunCli({"testdoor", "list"}).out);
-  EXPECT_EQ("{\"id\":3,\"code\":\"\",\"schedules\":[]}\n{\"id\":7,\"code\":\"1234\","
-            "\"schedules\":[4,9]}\n",
-            RunCli({"testdoor", "list"}, true).out);
+  EXPECT_EQ("3 code=\"\" schedules=\n7 code=1234 schedules=4,9\n",
+            RunCli({"testdoor", "list"}).out);
+  EXPECT_EQ(
+      "{\"id\":3,\"code\":\"\",\"schedules\":[]}\n{\"id\":7,\"code\":\"1234\","
+      "\"schedules\":[4,9]}\n",
+      RunCli({"testdoor", "list"}, true).out);
 
   // The library gets what was listed.
   TEST_DOOR_T* head = phonehost::BuildList<TEST_DOOR_T>(kDoors);
@@ -234,14 +242,17 @@ TEST_F(ToolRecordsTest, AListKindIsListedAddedSetAndRemovedThroughOneVerb) {
   } cases[] = {
       {{"testdoor", "add", "7"}, 1, "test door key 7 exists already; remove it first"},
       {{"testdoor", "add", "0"}, 2, "test door key id must be a positive number, not \"0\""},
-      {{"testdoor", "add", "8", "code=123456789"}, 2,
+      {{"testdoor", "add", "8", "code=123456789"},
+       2,
        "the code text is 9 characters; the store keeps at most 7"},
-      {{"testdoor", "add", "8", "schedules=1,x"}, 2,
+      {{"testdoor", "add", "8", "schedules=1,x"},
+       2,
        "the schedules field takes at most 4 whole numbers separated by commas, not \"1,x\""},
       {{"testdoor", "add", "8", "code=1", "code=2"}, 2, "code= is given twice"},
       {{"testdoor", "set", "8", "code=1"}, 1, "there is no test door key 8"},
       {{"testdoor", "remove", "8"}, 1, "there is no test door key 8"},
-      {{"testdoor", "list", "7"}, 2,
+      {{"testdoor", "list", "7"},
+       2,
        "usage: testdoor list | testdoor add ID [code=...] [schedules=...] | testdoor set ID "
        "[code=...] [schedules=...] | testdoor remove ID"},
   };
@@ -258,9 +269,10 @@ TEST_F(ToolRecordsTest, AListKindIsListedAddedSetAndRemovedThroughOneVerb) {
 TEST_F(ToolRecordsTest, AShippedListIsShownAndNeverChanged) {
   EXPECT_EQ("1 offset=0 name=London\n2 offset=-300 name=\"New York\"\n3 offset=60 name=Berlin\n",
             RunCli({"testzone", "list"}).out);
-  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-           {"testzone", "add", "4", "name=Oslo"}, {"testzone", "set", "1", "offset=1"},
-           {"testzone", "remove", "1"}}) {
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{{"testzone", "add", "4", "name=Oslo"},
+                                             {"testzone", "set", "1", "offset=1"},
+                                             {"testzone", "remove", "1"}}) {
     const Result r = RunCli(words);
     EXPECT_EQ(2, r.exit_code);
     EXPECT_EQ("phonesetting: testzone is data of the host; it is read-only\n", r.err);
