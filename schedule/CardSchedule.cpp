@@ -4,11 +4,30 @@
 #include <string.h>
 
 #include "common/Text.h"
+#include "frame/LayoutChecks.h"
 #include "frame/Singleton.h"
 #include "platform/runtime.h"
 #include "platform/store_lists.h"
 #include "schedule/LocalTime.h"
 #include "schedule/ScheduleText.h"
+
+// The layouts of the records this module shares with the store and its callers. The store
+// and the callers may append to a door key; what the library reads is fixed.
+PS_LAYOUT_FIELD(DOOR_KEY_T, key_id, 0, 4);
+PS_LAYOUT_FIELD(DOOR_KEY_T, card_status, 260, 4);
+PS_LAYOUT_FIELD(DOOR_KEY_T, schedule_ids, 268, 128);
+static_assert(sizeof(DOOR_KEY_T) >= 396, "DOOR_KEY_T holds at least its 32 schedule ids");
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, schedule_id, 0, 4);
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, schedule_mode, 4, 4);
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, week_mask, 8, 4);
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, start_date, 12, 12);
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, end_date, 24, 12);
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, start_time, 36, 12);
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, end_time, 48, 12);
+#if PS_LAYOUT_32BIT
+PS_LAYOUT_SIZE(CARD_SCHEDULE_T, 76);
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, next, 72, 4);
+#endif
 
 namespace {
 
