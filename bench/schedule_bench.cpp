@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "host/phonehost.h"
 #include "host/schedules.h"
 #include "platform/holiday.h"
@@ -77,7 +78,7 @@ int HandCheck(const std::vector<ParsedRule>& rules) {
   PARSED_TIME_T now;
   rl_get_parsedtime(&now);
   const int minute = now.hour * 60 + now.minute;
-  const int32_t today = now.year * 10000 + (now.month + 1) * 100 + now.day;
+  const int32_t today = ps::text::YearMonthDayOf(now);
   for (const ParsedRule& r : rules) {
     const bool window = r.whole_day || (!r.never && minute >= r.start && minute <= r.end);
     const bool day = r.days == 0 || (r.days >> now.week_day & 1u);
@@ -210,7 +211,7 @@ void BM_CardHandLoop(benchmark::State& state) {
     PARSED_TIME_T now;
     rl_get_parsedtime(&now);
     const int minute = now.hour * 60 + now.minute;
-    const int32_t today = now.year * 10000 + (now.month + 1) * 100 + now.day;
+    const int32_t today = ps::text::YearMonthDayOf(now);
     for (const Parsed& s : parsed)
       for (int i = 0; i < 32 && key.schedule_ids[i] != 0; ++i) {
         if (key.schedule_ids[i] != s.id) continue;

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "host/journal.h"
 #include "host/phonehost.h"
+#include "host/runtime/internal.h"
 #include "platform/devctrl.h"
 #include "platform/runtime.h"
 
@@ -102,18 +104,18 @@ extern "C" {
 int devctrl_get_mac(char* buffer) {
   if (phonehost::JournalOn()) phonehost::JournalRecord("devctrl_get_mac", {});
   if (buffer == nullptr) {
-    rl_log_err("devctrl_get_mac failed, the buffer is NULL.");
+    phonehost::HostLogError("devctrl_get_mac failed, the buffer is NULL.");
     return -1;
   }
   std::string mac;
   const char* configured = getenv("PHONESETTING_MAC");
   if (configured != nullptr && configured[0] != '\0' &&
       !phonehost::NormaliseMac(configured, &mac)) {
-    rl_log_err("devctrl_get_mac: PHONESETTING_MAC \"%.32s\" is not a MAC address, ignored.",
-               configured);
+    phonehost::HostLogError(
+        "devctrl_get_mac: PHONESETTING_MAC \"%.32s\" is not a MAC address, ignored.", configured);
   }
   if (mac.empty() && !phonehost::InterfaceMac(&mac)) mac = phonehost::kFallbackMac;
-  snprintf(buffer, phonehost::kMacBufferSize, "%s", mac.c_str());
+  ps::text::CopyBounded(buffer, phonehost::kMacBufferSize, mac);
   return 0;
 }
 
@@ -121,11 +123,12 @@ int devctrl_set_relay(int relay, int level) {
   if (phonehost::JournalOn())
     phonehost::JournalRecord("devctrl_set_relay", {std::to_string(relay), std::to_string(level)});
   if (relay < 0 || relay >= phonehost::kRelayCount) {
-    rl_log_err("devctrl_set_relay failed, invalid relay %d.", relay);
+    phonehost::HostLogError("devctrl_set_relay failed, invalid relay %d.", relay);
     return -1;
   }
   if (level != 0 && level != 1) {
-    rl_log_err("devctrl_set_relay failed, invalid level %d for relay %d.", level, relay);
+    phonehost::HostLogError("devctrl_set_relay failed, invalid level %d for relay %d.", level,
+                            relay);
     return -1;
   }
   {
@@ -135,8 +138,8 @@ int devctrl_set_relay(int relay, int level) {
   // Mirrored into the store so that other processes (the CLI's relay status) see it.
   phonehost::EnsureInitialized();
   if (phonehost::PutRecord(phonehost::kRelayRecordKind, relay, std::to_string(level)) != 0)
-    rl_log_err("devctrl_set_relay: relay %d driven to %d, but its level was not stored.", relay,
-               level);
+    phonehost::HostLogError(
+        "devctrl_set_relay: relay %d driven to %d, but its level was not stored.", relay, level);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "host/holidays.h"
 #include "host/journal.h"
 #include "host/phonehost.h"
@@ -16,12 +17,10 @@ namespace {
 
 constexpr const char* kHolidayKind = "holiday";
 
-int DateKey(int year, int month, int day) { return year * 10000 + month * 100 + day; }
-
 bool KeyOf(const std::string& date, int* key) {
   int year = 0, month = 0, day = 0;
   if (!calendar::ParseDate(date, &year, &month, &day)) return false;
-  *key = DateKey(year, month, day);
+  *key = ps::text::YearMonthDay(year, month, day);
   return true;
 }
 
@@ -36,12 +35,13 @@ bool Contains(int key) {
 int AddHoliday(const std::string& date) {
   int key = 0;
   if (!KeyOf(date, &key)) {
-    rl_log_err("AddHoliday failed, \"%.32s\" is not a date (YYYY-MM-DD).", date.c_str());
+    phonehost::HostLogError("AddHoliday failed, \"%.32s\" is not a date (YYYY-MM-DD).",
+                            date.c_str());
     return -1;
   }
   EnsureInitialized();
   if (PutRecord(kHolidayKind, key, date) != 0) {
-    rl_log_err("AddHoliday failed, %s was not stored.", date.c_str());
+    phonehost::HostLogError("AddHoliday failed, %s was not stored.", date.c_str());
     return -1;
   }
   return 0;
@@ -50,12 +50,13 @@ int AddHoliday(const std::string& date) {
 int RemoveHoliday(const std::string& date) {
   int key = 0;
   if (!KeyOf(date, &key)) {
-    rl_log_err("RemoveHoliday failed, \"%.32s\" is not a date (YYYY-MM-DD).", date.c_str());
+    phonehost::HostLogError("RemoveHoliday failed, \"%.32s\" is not a date (YYYY-MM-DD).",
+                            date.c_str());
     return -1;
   }
   EnsureInitialized();
   if (!Contains(key)) {
-    rl_log_err("RemoveHoliday failed, %s is not a holiday.", date.c_str());
+    phonehost::HostLogError("RemoveHoliday failed, %s is not a holiday.", date.c_str());
     return -1;
   }
   return DeleteRecord(kHolidayKind, key) == 0 ? 0 : -1;
@@ -78,7 +79,7 @@ int UserControl::CheckInHoliday(char* text, bool flag) {
   PARSED_TIME_T today{};
   phonehost::LocalNow(&today);
   phonehost::EnsureInitialized();
-  return phonehost::Contains(phonehost::DateKey(today.year, today.month + 1, today.day)) ? 1 : 0;
+  return phonehost::Contains(ps::text::YearMonthDayOf(today)) ? 1 : 0;
 }
 
 UserControl* GetUserControl() {

@@ -7,8 +7,31 @@
 #include <new>
 
 #include "frame/AutoLockUnlockMutex.h"
+#include "frame/LayoutChecks.h"
 #include "frame/Singleton.h"
 #include "platform/urlcheck.h"
+#include "remote/PjWorker.h"
+
+// The layouts of the records this module shares with its callers and the transfer
+// service; a task list node must serve wherever a task is expected.
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, task_type, 0, 4);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, url, 4, 512);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, file_path, 516, 64);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, state, 580, 4);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, start_time, 584, 4);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, valid_seconds, 588, 4);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, max_size, 592, 4);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, transfer_options, 596, 8);
+PS_LAYOUT_FIELD(RFO_OPTIONS_T, timeout_ms, 0, 4);
+PS_LAYOUT_FIELD(RFO_OPTIONS_T, retries, 4, 4);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_LIST_ITEM_T, task, 0, sizeof(DOWNLOAD_TASK_T));
+#if PS_LAYOUT_32BIT
+PS_LAYOUT_SIZE(DOWNLOAD_TASK_T, 612);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, pool, 604, 4);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_T, reserved, 608, 4);
+PS_LAYOUT_SIZE(DOWNLOAD_TASK_LIST_ITEM_T, 616);
+PS_LAYOUT_FIELD(DOWNLOAD_TASK_LIST_ITEM_T, next, 612, 4);
+#endif
 
 namespace {
 
@@ -51,7 +74,8 @@ CDownloadTaskManager::CDownloadTaskManager()
     : task_list(nullptr),
       task_mutex(rl_mutex_create()),
       download_mutex(rl_mutex_create()),
-      finished_notify(nullptr) {
+      finished_notify(nullptr),
+      pools_in_use(new (std::nothrow) ps::PjPoolKeeper()) {
   // pjlib is not touched until a task needs a pool.
   memset(&caching_pool, 0, sizeof(caching_pool));
 }
@@ -59,6 +83,15 @@ CDownloadTaskManager::CDownloadTaskManager()
 CDownloadTaskManager::~CDownloadTaskManager() {
   if (task_mutex != nullptr) rl_mutex_destory(task_mutex);
   if (download_mutex != nullptr) rl_mutex_destory(download_mutex);
+  delete pools_in_use;
+}
+
+void CDownloadTaskManager::ReleasePool(pj_pool_t* pool) {
+  if (pools_in_use != nullptr) {
+    pools_in_use->Release(pool);
+  } else if (pool != nullptr) {
+    pj_pool_release(pool);  // no worker was ever started without the keeper
+  }
 }
 
 rl_mutex* CDownloadTaskManager::GetTaskMutex() { return task_mutex; }
@@ -69,7 +102,9 @@ DOWNLOAD_FINISHED_NOTIFY_T CDownloadTaskManager::GetTaskFinishedClearNotifyFunc(
 void CDownloadTaskManager::SetTaskFinishedClearNotifyFunc(DOWNLOAD_FINISHED_NOTIFY_T notify) {
   finished_notify = notify;
 }
-int CDownloadTaskManager::RunningWorkers() const { return pools_in_use.RunningWorkers(); }
+int CDownloadTaskManager::RunningWorkers() const {
+  return pools_in_use != nullptr ? pools_in_use->RunningWorkers() : 0;
+}
 
 int CDownloadTaskManager::GetUpTimeNow() { return rl_get_uptime_seconds(); }
 
@@ -126,7 +161,8 @@ int CDownloadTaskManager::StartWorker(DOWNLOAD_TASK_LIST_ITEM_T* node) {
   if (PJInitForDownload(&node->task) != 0) return -1;
   // The worker gets its own copy of the node: a forced deletion may free the node before the
   // worker has read it.
-  auto* copy = new (std::nothrow) DOWNLOAD_TASK_LIST_ITEM_T(*node);
+  auto* copy = pools_in_use != nullptr ? new (std::nothrow) DOWNLOAD_TASK_LIST_ITEM_T(*node)
+                                        : nullptr;
   if (copy == nullptr) {
     rl_log_err("%s %d new object error", "AddDownloadTask", __LINE__);
     return -1;
@@ -139,7 +175,7 @@ int CDownloadTaskManager::StartWorker(DOWNLOAD_TASK_LIST_ITEM_T* node) {
     return -1;
   }
   // Counted before the worker can run: it waits for task_mutex, which the caller holds.
-  pools_in_use.WorkerStarted(node->task.pool);
+  pools_in_use->WorkerStarted(node->task.pool);
   return 0;
 }
 
@@ -206,7 +242,7 @@ void CDownloadTaskManager::RemoveTaskItem(DOWNLOAD_TASK_T* task) {
 void CDownloadTaskManager::DeleteNode(DOWNLOAD_TASK_LIST_ITEM_T* node) {
   RemoveFile(node->task.file_path);
   if (node->task.pool != nullptr) {
-    pools_in_use.Release(node->task.pool);
+    ReleasePool(node->task.pool);
     node->task.pool = nullptr;
   }
   delete node;
@@ -326,7 +362,7 @@ int CDownloadTaskManager::DelAllDownloadPool() {
     if (node->task.state == DOWNLOAD_STATE_DOWNLOADING) return -1;
   for (DOWNLOAD_TASK_LIST_ITEM_T* node = task_list; node != nullptr; node = node->next) {
     if (node->task.pool == nullptr) continue;
-    pools_in_use.Release(node->task.pool);
+    ReleasePool(node->task.pool);
     node->task.pool = nullptr;
   }
   return 0;
@@ -375,7 +411,7 @@ int CDownloadTaskManager::DownloadThreadFun(void* arg) {
   if (node != nullptr && node->task.state == DOWNLOAD_STATE_DOWNLOADING)
     node->task.state = DOWNLOAD_STATE_FINISHED;
   // Past this point the worker reads neither its task nor its thread record.
-  manager->pools_in_use.WorkerDone(copy.pool);
+  manager->pools_in_use->WorkerDone(copy.pool);
   rl_mutex_unlock(task_mutex);
   delete own;
 

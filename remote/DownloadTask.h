@@ -6,7 +6,6 @@
 #include "platform/pjlib.h"
 #include "platform/runtime.h"
 #include "platform/transfer.h"
-#include "remote/PjWorker.h"
 
 typedef void (*DOWNLOAD_FINISHED_NOTIFY_T)(void);
 
@@ -46,6 +45,10 @@ inline constexpr int kDownloadTaskTypes = 4;
 inline constexpr int kDownloadMaxTasks = 10;
 inline constexpr DOWNLOAD_CACHE_LIMIT_T kDownloadCacheLimits[kDownloadTaskTypes] = {
     {10, 204800}, {5, 512000}, {1, 102400}, {0, 0}};
+
+namespace ps {
+class PjPoolKeeper;
+}
 
 class PS_EXPORT CDownloadTaskManager {
  public:
@@ -113,8 +116,12 @@ class PS_EXPORT CDownloadTaskManager {
   void DeleteNode(DOWNLOAD_TASK_LIST_ITEM_T* node);
   int StartWorker(DOWNLOAD_TASK_LIST_ITEM_T* node);
 
-  // A deleted task's pool holds its worker's thread record until that worker is done.
-  ps::PjPoolKeeper pools_in_use;
+  // Gives a pool up, now or (through pools_in_use) once its workers are done.
+  void ReleasePool(pj_pool_t* pool);
+
+  // A deleted task's pool holds its worker's thread record until that worker is done. Owned;
+  // held by pointer so that the pjlib worker helpers stay out of this header.
+  ps::PjPoolKeeper* pools_in_use;
 };
 
 // Does nothing; kept for clients that pass it as a progress callback.

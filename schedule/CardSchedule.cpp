@@ -3,11 +3,31 @@
 
 #include <string.h>
 
+#include "common/Text.h"
+#include "frame/LayoutChecks.h"
 #include "frame/Singleton.h"
 #include "platform/runtime.h"
 #include "platform/store_lists.h"
 #include "schedule/LocalTime.h"
 #include "schedule/ScheduleText.h"
+
+// The layouts of the records this module shares with the store and its callers. The store
+// and the callers may append to a door key; what the library reads is fixed.
+PS_LAYOUT_FIELD(DOOR_KEY_T, key_id, 0, 4);
+PS_LAYOUT_FIELD(DOOR_KEY_T, card_status, 260, 4);
+PS_LAYOUT_FIELD(DOOR_KEY_T, schedule_ids, 268, 128);
+static_assert(sizeof(DOOR_KEY_T) >= 396, "DOOR_KEY_T holds at least its 32 schedule ids");
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, schedule_id, 0, 4);
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, schedule_mode, 4, 4);
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, week_mask, 8, 4);
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, start_date, 12, 12);
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, end_date, 24, 12);
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, start_time, 36, 12);
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, end_time, 48, 12);
+#if PS_LAYOUT_32BIT
+PS_LAYOUT_SIZE(CARD_SCHEDULE_T, 76);
+PS_LAYOUT_FIELD(CARD_SCHEDULE_T, next, 72, 4);
+#endif
 
 namespace {
 
@@ -120,7 +140,7 @@ int CCardSchedule::CheckCardScheduleDate(CARD_SCHEDULE_T* schedule) {
   const int32_t first = text::ParseCardDate(schedule->start_date, sizeof(schedule->start_date));
   const int32_t last = text::ParseCardDate(schedule->end_date, sizeof(schedule->end_date));
   if (first < 0 || last < 0) return -1;
-  const int32_t today = now.year * 10000 + (now.month + 1) * 100 + now.day;
+  const int32_t today = ps::text::YearMonthDayOf(now);
   if (today < first || today > last) return -1;
   if (CheckCardScheduleWeek(schedule) != 0) return -1;
   if (CheckCardScheduleTime(schedule) != 0) return -1;

@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include "common/Text.h"
+#include "frame/LayoutChecks.h"
 #include "frame/Singleton.h"
 #include "platform/devctrl.h"
 #include "platform/holiday.h"
@@ -11,6 +13,31 @@
 #include "platform/store_lists.h"
 #include "schedule/LocalTime.h"
 #include "schedule/ScheduleText.h"
+
+// The layouts of the records this module shares with the store and its callers; the
+// fields ahead of a list node's link do not depend on the pointer width.
+PS_LAYOUT_SIZE(PARSED_TIME_T, 32);
+PS_LAYOUT_FIELD(PARSED_TIME_T, week_day, 0, 4);
+PS_LAYOUT_FIELD(PARSED_TIME_T, day, 4, 4);
+PS_LAYOUT_FIELD(PARSED_TIME_T, month, 8, 4);
+PS_LAYOUT_FIELD(PARSED_TIME_T, year, 12, 4);
+PS_LAYOUT_FIELD(PARSED_TIME_T, minute, 20, 4);
+PS_LAYOUT_FIELD(PARSED_TIME_T, hour, 24, 4);
+PS_LAYOUT_SIZE(RELAY_SCHEDULE_T, 260);
+PS_LAYOUT_FIELD(RELAY_SCHEDULE_T, schedule_type, 0, 4);
+PS_LAYOUT_FIELD(RELAY_SCHEDULE_T, spare_text, 4, 64);
+PS_LAYOUT_FIELD(RELAY_SCHEDULE_T, date_range, 68, 64);
+PS_LAYOUT_FIELD(RELAY_SCHEDULE_T, week_days, 132, 64);
+PS_LAYOUT_FIELD(RELAY_SCHEDULE_T, time_range, 196, 64);
+PS_LAYOUT_FIELD(SCHEDULE_LIST_NODE_T, schedule_id, 4, 4);
+PS_LAYOUT_FIELD(SCHEDULE_LIST_NODE_T, schedule_type, 76, 4);
+PS_LAYOUT_FIELD(SCHEDULE_LIST_NODE_T, date_range, 80, 64);
+PS_LAYOUT_FIELD(SCHEDULE_LIST_NODE_T, week_days, 144, 64);
+PS_LAYOUT_FIELD(SCHEDULE_LIST_NODE_T, time_range, 208, 64);
+#if PS_LAYOUT_32BIT
+PS_LAYOUT_SIZE(SCHEDULE_LIST_NODE_T, 276);
+PS_LAYOUT_FIELD(SCHEDULE_LIST_NODE_T, next, 272, 4);
+#endif
 
 namespace {
 
@@ -48,10 +75,7 @@ class MutexGuard {
 
 // Copies a 64-byte text field that may lack its terminator, cut to 63 characters.
 void CopyField(char (&destination)[64], const char (&source)[64]) {
-  size_t length = text::BoundedLength(source, sizeof(source));
-  if (length > sizeof(destination) - 1) length = sizeof(destination) - 1;
-  memcpy(destination, source, length);
-  destination[length] = '\0';
+  ps::text::CopyBounded(destination, source);
 }
 
 RELAY_SCHEDULE_T RuleFromNode(const SCHEDULE_LIST_NODE_T& node) {
@@ -72,9 +96,7 @@ const SCHEDULE_LIST_NODE_T* FindNode(const SCHEDULE_LIST_NODE_T* head, int32_t i
 
 int MinuteOfDay(const PARSED_TIME_T& now) { return now.hour * 60 + now.minute; }
 
-int32_t Today(const PARSED_TIME_T& now) {
-  return now.year * 10000 + (now.month + 1) * 100 + now.day;
-}
+int32_t Today(const PARSED_TIME_T& now) { return ps::text::YearMonthDayOf(now); }
 
 // The three record tests against one reading of the clock, so that a rule's dates, days and
 // window are all judged at the same minute.

@@ -7,6 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "common/Text.h"
+
 namespace ps {
 namespace schedule_text {
 
@@ -210,7 +212,7 @@ inline int32_t ParseCardDate(const char* text, size_t capacity) {
   if (pos >= length || text[pos++] != '-') return -1;
   if (!ReadUpToTwoDigits(text, length, &pos, &day)) return -1;
   if (pos != length || month < 1 || month > 12 || day < 1 || day > 31) return -1;
-  return year * 10000 + month * 100 + day;
+  return ps::text::YearMonthDay(year, month, day);
 }
 
 // A card time "H:M" held in a field of `capacity` bytes.

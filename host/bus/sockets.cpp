@@ -16,6 +16,7 @@
 
 #include "host/bus/internal.h"
 #include "host/phonehost.h"
+#include "host/runtime/internal.h"
 #include "platform/runtime.h"
 
 namespace phonehost {
@@ -105,7 +106,7 @@ bool Drain(int fd, const std::function<void(const BusMessage&)>& on_message) {
     BusMessage message{};
     if (!FromTrustedSender(&header) || (header.msg_flags & MSG_TRUNC) ||
         !Decode(buffer, static_cast<size_t>(n), &message)) {
-      rl_log_err("WatchBus ignored a malformed or foreign message.");
+      phonehost::HostLogError("WatchBus ignored a malformed or foreign message.");
       continue;
     }
     on_message(message);
@@ -161,7 +162,7 @@ void SendToWatchers(const BusMessage& message) {
   const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     closedir(listing);
-    rl_log_err("ipc: no socket for the bus, error %d.", errno);
+    phonehost::HostLogError("ipc: no socket for the bus, error %d.", errno);
     return;
   }
   const WireMessage wire = Encode(message);
@@ -179,7 +180,7 @@ void SendToWatchers(const BusMessage& message) {
     if (errno == ECONNREFUSED) {
       unlink(path.c_str());  // its watcher is gone
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      rl_log_err("ipc: watcher %s is not keeping up, message dropped.", entry->d_name);
+      phonehost::HostLogError("ipc: watcher %s is not keeping up, message dropped.", entry->d_name);
     }
   }
   close(fd);
@@ -193,24 +194,24 @@ void SendToWatchers(const BusMessage& message) {
 int WatchBus(const std::function<void(const BusMessage&)>& on_message,
              const std::function<bool()>& keep_going) {
   if (!on_message || !keep_going) {
-    rl_log_err("WatchBus failed, no callback given.");
+    phonehost::HostLogError("WatchBus failed, no callback given.");
     return -1;
   }
   const std::string base = bus::BusDataDirectory();
   if (base.empty()) {
-    rl_log_err("WatchBus failed, no data directory.");
+    phonehost::HostLogError("WatchBus failed, no data directory.");
     return -1;
   }
   const std::string directory = base + "/bus";
   if (!bus::MakeDirectories(directory)) {
-    rl_log_err("WatchBus failed to create %s, error %d.", directory.c_str(), errno);
+    phonehost::HostLogError("WatchBus failed to create %s, error %d.", directory.c_str(), errno);
     return -1;
   }
 
   bus::BoundSocket bound;
   bound.fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (bound.fd < 0) {
-    rl_log_err("WatchBus failed, no socket, error %d.", errno);
+    phonehost::HostLogError("WatchBus failed, no socket, error %d.", errno);
     return -1;
   }
   const int on = 1;
@@ -220,12 +221,12 @@ int WatchBus(const std::function<void(const BusMessage&)>& on_message,
                            std::to_string(bus::g_watch_counter++) + bus::kSocketSuffix;
   sockaddr_un address;
   if (!bus::FillAddress(path, &address)) {
-    rl_log_err("WatchBus failed, the path %s is too long.", path.c_str());
+    phonehost::HostLogError("WatchBus failed, the path %s is too long.", path.c_str());
     return -1;
   }
   unlink(path.c_str());  // left by a dead process that had our pid
   if (bind(bound.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    rl_log_err("WatchBus failed to bind %s, error %d.", path.c_str(), errno);
+    phonehost::HostLogError("WatchBus failed to bind %s, error %d.", path.c_str(), errno);
     return -1;
   }
   bound.path = path;
@@ -235,11 +236,11 @@ int WatchBus(const std::function<void(const BusMessage&)>& on_message,
     pollfd waiting{bound.fd, POLLIN, 0};
     const int ready = poll(&waiting, 1, bus::kPollMilliseconds);
     if (ready < 0 && errno != EINTR) {
-      rl_log_err("WatchBus failed, poll error %d.", errno);
+      phonehost::HostLogError("WatchBus failed, poll error %d.", errno);
       return -1;
     }
     if (ready > 0 && !bus::Drain(bound.fd, on_message)) {
-      rl_log_err("WatchBus failed, receive error %d.", errno);
+      phonehost::HostLogError("WatchBus failed, receive error %d.", errno);
       return -1;
     }
   }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/Text.h"
 #include "host/journal.h"
 #include "host/pjlib/pool_alloc.h"
 
@@ -93,7 +94,7 @@ pj_pool_t* CachingCreatePool(pj_pool_factory* factory, const char* name, pj_size
   if (pool == nullptr) return nullptr;
   memset(pool, 0, sizeof(*pool));
   if (name != nullptr)
-    snprintf(pool->obj_name, sizeof(pool->obj_name), "%s", name);
+    ps::text::CopyBounded(pool->obj_name, sizeof(pool->obj_name), name, strlen(name));
   else
     snprintf(pool->obj_name, sizeof(pool->obj_name), "pool%p", static_cast<void*>(pool));
   pool->factory = factory;

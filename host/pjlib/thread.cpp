@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "common/Text.h"
 #include "host/journal.h"
 #include "host/pjlib/pool_alloc.h"
 
@@ -33,7 +34,7 @@ thread_local pj_thread_t* t_current = nullptr;
 
 void NameRecord(pj_thread_t* record, const char* name) {
   if (name != nullptr)
-    snprintf(record->obj_name, sizeof(record->obj_name), "%s", name);
+    ps::text::CopyBounded(record->obj_name, sizeof(record->obj_name), name, strlen(name));
   else
     snprintf(record->obj_name, sizeof(record->obj_name), "thr%p", static_cast<void*>(record));
 }

@@ -97,7 +97,7 @@ extern "C" {
 int rl_get_parsedtime(PARSED_TIME_T* now) {
   if (phonehost::JournalOn()) phonehost::JournalRecord("rl_get_parsedtime", {});
   if (now == nullptr) {
-    rl_log_err("rl_get_parsedtime failed, the buffer is NULL.");
+    phonehost::HostLogError("rl_get_parsedtime failed, the buffer is NULL.");
     return -1;
   }
   phonehost::LocalNow(now);

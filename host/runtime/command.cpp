@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/journal.h"
+#include "host/runtime/internal.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -47,12 +48,12 @@ int rl_system_ex(const char* command, int wait, int quiet) {
     phonehost::JournalRecord("rl_system_ex", {command != nullptr ? command : "",
                                               std::to_string(wait), std::to_string(quiet)});
   if (command == nullptr) {
-    rl_log_err("rl_system_ex failed, the command is NULL.");
+    phonehost::HostLogError("rl_system_ex failed, the command is NULL.");
     return -1;
   }
   const pid_t pid = fork();
   if (pid < 0) {
-    rl_log_err("rl_system_ex failed to start \"%s\", error %d.", command, errno);
+    phonehost::HostLogError("rl_system_ex failed to start \"%s\", error %d.", command, errno);
     return -1;
   }
   if (pid == 0) {
@@ -64,17 +65,17 @@ int rl_system_ex(const char* command, int wait, int quiet) {
   }
   const int status = WaitFor(pid);
   if (status < 0) {
-    rl_log_err("rl_system_ex failed to wait for \"%s\", error %d.", command, errno);
+    phonehost::HostLogError("rl_system_ex failed to wait for \"%s\", error %d.", command, errno);
     return -1;
   }
   if (!WIFEXITED(status)) {
-    rl_log_err("rl_system_ex: \"%s\" ended by signal %d.", command,
-               WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    phonehost::HostLogError("rl_system_ex: \"%s\" ended by signal %d.", command,
+                            WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     return -1;
   }
   if (!wait) {
     if (WEXITSTATUS(status) != 0) {
-      rl_log_err("rl_system_ex failed to start \"%s\".", command);
+      phonehost::HostLogError("rl_system_ex failed to start \"%s\".", command);
       return -1;
     }
     return 0;

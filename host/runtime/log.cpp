@@ -121,6 +121,13 @@ void SetLogSink(std::function<void(LogLevel, const std::string&)> sink) {
   SinkSlot() = std::move(next);
 }
 
+void HostLogError(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  LogV(LogLevel::Error, "host_log_err", format, args);
+  va_end(args);
+}
+
 void ResetLogging() {
   CurrentLevel();
   g_level = static_cast<int>(LevelFromEnvironment());

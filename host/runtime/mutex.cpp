@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "host/runtime/internal.h"
 #include "platform/runtime.h"
 
 struct rl_mutex {
@@ -14,7 +15,7 @@ extern "C" {
 rl_mutex* rl_mutex_create(void) {
   rl_mutex* handle = new (std::nothrow) rl_mutex;
   if (handle == nullptr) {
-    rl_log_err("rl_mutex_create failed, out of memory.");
+    phonehost::HostLogError("rl_mutex_create failed, out of memory.");
     return nullptr;
   }
   // Error-checking: relocking from the owner or unlocking from another thread reports -1
@@ -25,7 +26,7 @@ rl_mutex* rl_mutex_create(void) {
   const int rc = pthread_mutex_init(&handle->mutex, &attributes);
   pthread_mutexattr_destroy(&attributes);
   if (rc != 0) {
-    rl_log_err("rl_mutex_create failed, error %d.", rc);
+    phonehost::HostLogError("rl_mutex_create failed, error %d.", rc);
     delete handle;
     return nullptr;
   }
@@ -45,7 +46,7 @@ int rl_mutex_unlock(rl_mutex* mutex) {
 int rl_mutex_destory(rl_mutex* mutex) {
   if (mutex == nullptr) return -1;
   if (pthread_mutex_destroy(&mutex->mutex) != 0) {
-    rl_log_err("rl_mutex_destory failed, the mutex is in use.");
+    phonehost::HostLogError("rl_mutex_destory failed, the mutex is in use.");
     return -1;
   }
   delete mutex;

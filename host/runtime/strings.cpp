@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/Text.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -33,14 +34,7 @@ int rl_strcpy_s(char* destination, size_t size, const char* source) {
     destination[0] = '\0';
     return -1;
   }
-  const size_t length = strnlen(source, size);
-  if (length < size) {
-    memcpy(destination, source, length + 1);
-    return 0;
-  }
-  memcpy(destination, source, size - 1);
-  destination[size - 1] = '\0';
-  return -1;
+  return ps::text::CopyBounded(destination, size, source, strnlen(source, size)) ? 0 : -1;
 }
 
 int rl_strcat_s(char* destination, size_t size, const char* source) {

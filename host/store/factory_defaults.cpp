@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/runtime/internal.h"
 #include "host/store/item_key.h"
 #include "platform/runtime.h"
 
@@ -37,7 +38,8 @@ std::string_view NextWord(std::string_view* rest) {
 int FactoryDefaults::Load(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    rl_log_err("store: cannot read the factory defaults %s: %s", path.c_str(), strerror(errno));
+    phonehost::HostLogError("store: cannot read the factory defaults %s: %s", path.c_str(),
+                            strerror(errno));
     return -1;
   }
   std::ostringstream text;
@@ -59,8 +61,8 @@ int FactoryDefaults::Parse(std::string_view text, const std::string& origin) {
     if (rest.empty() || rest.front() == '#') continue;
     int section = 0, item = 0;
     if (!ParseWholeInt(NextWord(&rest), &section) || !ParseWholeInt(NextWord(&rest), &item)) {
-      rl_log_err("store: %s:%d: expected \"section item value\", line skipped.", origin.c_str(),
-                 line_number);
+      phonehost::HostLogError("store: %s:%d: expected \"section item value\", line skipped.",
+                              origin.c_str(), line_number);
       ++malformed;
       continue;
     }

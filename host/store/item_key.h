@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+#include "common/Text.h"
+
 namespace phonehost {
 namespace store {
 
@@ -28,32 +30,15 @@ inline int ItemOf(uint64_t key) {
 // the length.
 size_t FormatInt(int value, char* buffer);
 
-// True when `text` is a whole decimal integer ([+-]digits, nothing else) that fits an int.
+// True when `text` is a whole decimal integer that fits an int (ps::text::ParseDecimal).
 // Inline: every int getter runs it.
 inline bool ParseWholeInt(std::string_view text, int* value) {
-  const char* at = text.data();
-  const char* end = at + text.size();
-  bool negative = false;
-  if (at != end && (*at == '+' || *at == '-')) negative = *at++ == '-';
-  if (at == end) return false;
-  // Accumulated as a negative number, whose range holds INT_MIN.
-  int64_t parsed = 0;
-  for (; at != end; ++at) {
-    if (*at < '0' || *at > '9') return false;
-    parsed = parsed * 10 - (*at - '0');
-    if (parsed < INT32_MIN) return false;
-  }
-  if (!negative && parsed == INT32_MIN) return false;
-  *value = static_cast<int>(negative ? parsed : -parsed);
-  return true;
+  return ps::text::ParseDecimal(text.data(), text.size(), value);
 }
 
 // Copies `value` into `buffer`: at most size - 1 bytes, always terminated when size > 0.
 inline void CopyBounded(std::string_view value, char* buffer, size_t size) {
-  if (buffer == nullptr || size == 0) return;
-  size_t length = value.size() < size - 1 ? value.size() : size - 1;
-  memcpy(buffer, value.data(), length);
-  buffer[length] = '\0';
+  if (buffer != nullptr) ps::text::CopyBounded(buffer, size, value.data(), value.size());
 }
 
 }  // namespace store

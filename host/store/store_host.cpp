@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/phonehost.h"
+#include "host/runtime/internal.h"
 #include "host/store/active_store.h"
 #include "platform/runtime.h"
 
@@ -45,7 +46,8 @@ int MakeDirectories(const std::string& path) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string part = path.substr(0, slash);
     if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      rl_log_err("store: cannot create the directory %s: %s", part.c_str(), strerror(errno));
+      phonehost::HostLogError("store: cannot create the directory %s: %s", part.c_str(),
+                              strerror(errno));
       return -1;
     }
     if (slash == std::string::npos) break;
@@ -73,13 +75,14 @@ std::unique_ptr<ActiveStore> OpenFromEnvironment() {
   const char* kind = getenv("PHONESETTING_STORE");
   if (kind != nullptr && strcmp(kind, "memory") == 0) return MemoryStore(DefaultFactoryFile());
   if (kind != nullptr && kind[0] != '\0' && strcmp(kind, "sqlite") != 0)
-    rl_log_err("store: unknown PHONESETTING_STORE \"%s\"; using sqlite.", kind);
+    phonehost::HostLogError("store: unknown PHONESETTING_STORE \"%s\"; using sqlite.", kind);
 
   const std::string dir = EnvironmentDataDir();
   std::unique_ptr<StoreBackend> backend;
   if (MakeDirectories(dir) == 0) backend = MakeSqliteBackend(dir + "/store.db");
   if (backend == nullptr) {
-    rl_log_err("store: cannot open the store in %s; using an in-memory store.", dir.c_str());
+    phonehost::HostLogError("store: cannot open the store in %s; using an in-memory store.",
+                            dir.c_str());
     return MemoryStore(DefaultFactoryFile());
   }
   auto state = std::make_unique<ActiveStore>();
@@ -177,7 +180,7 @@ std::vector<std::pair<int, std::string>> ListRecords(const std::string& kind) {
 
 int PutRecord(const std::string& kind, int key, const std::string& text) {
   if (kind.empty()) {
-    rl_log_err("store: a record needs a kind.");
+    phonehost::HostLogError("store: a record needs a kind.");
     return -1;
   }
   return store::Current().backend->PutRecord(kind, key, text);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/journal.h"
+#include "host/runtime/internal.h"
 #include "host/transfer/curl_session.h"
 #include "platform/runtime.h"
 #include "platform/transfer.h"
@@ -39,7 +40,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }
 
 int Fail(const char* url, const std::string& reason) {
-  rl_log_err("rfo_download_to_file: %s: %s", LoggableUrl(url).c_str(), reason.c_str());
+  phonehost::HostLogError("rfo_download_to_file: %s: %s", LoggableUrl(url).c_str(), reason.c_str());
   return -1;
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/journal.h"
+#include "host/runtime/internal.h"
 #include "host/transfer/curl_session.h"
 #include "platform/runtime.h"
 #include "platform/transfer.h"
@@ -32,13 +33,14 @@ extern "C" int rfo_download_to_memory(const char* url, RFO_MEMORY_T* result,
   phonehost::transfer::Outcome outcome =
       phonehost::transfer::Fetch(url, options, max_size, sink, [&] { body.clear(); });
   if (too_large || outcome.code == CURLE_FILESIZE_EXCEEDED) {
-    rl_log_err("rfo_download_to_memory: %s: larger than %d bytes",
-               phonehost::transfer::LoggableUrl(url).c_str(), max_size);
+    phonehost::HostLogError("rfo_download_to_memory: %s: larger than %d bytes",
+                            phonehost::transfer::LoggableUrl(url).c_str(), max_size);
     return -1;
   }
   if (!outcome.ok()) {
-    rl_log_err("rfo_download_to_memory: %s: %s", phonehost::transfer::LoggableUrl(url).c_str(),
-               outcome.Reason().c_str());
+    phonehost::HostLogError("rfo_download_to_memory: %s: %s",
+                            phonehost::transfer::LoggableUrl(url).c_str(),
+                            outcome.Reason().c_str());
     return -1;
   }
   result->data = &body[0];

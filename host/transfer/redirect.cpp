@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/journal.h"
+#include "host/runtime/internal.h"
 #include "host/transfer/curl_session.h"
 #include "platform/runtime.h"
 #include "platform/store.h"
@@ -32,8 +33,9 @@ extern "C" int rfo_get_redirect_url(const char* url) {
       url, options, static_cast<long long>(kMaxAnswer), sink, [&] { answer.clear(); });
   if (outcome.http_status == 401) return 4;
   if (!outcome.ok()) {
-    rl_log_err("rfo_get_redirect_url: %s: %s", phonehost::transfer::LoggableUrl(url).c_str(),
-               outcome.Reason().c_str());
+    phonehost::HostLogError("rfo_get_redirect_url: %s: %s",
+                            phonehost::transfer::LoggableUrl(url).c_str(),
+                            outcome.Reason().c_str());
     return -1;
   }
   cfg_set_string(kSection, kAnswerItem, answer.c_str());

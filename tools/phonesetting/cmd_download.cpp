@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/Text.h"
 #include "frame/AutoLockUnlockMutex.h"
 #include "platform/runtime.h"
 #include "platform/urlcheck.h"
@@ -158,8 +159,8 @@ int RunAdd(cli::Context& context, cli::Args args) {
   if (CheckIsUrlValid(url.c_str()) == 0)
     return cli::BadUsage(context, "\"" + url + "\" is not an http or https URL");
   task.task_type = type;
-  rl_strcpy_s(task.url, sizeof(task.url), url.c_str());
-  rl_strcpy_s(task.file_path, sizeof(task.file_path), path.c_str());
+  ps::text::CopyBounded(task.url, url);
+  ps::text::CopyBounded(task.file_path, path);
   task.valid_seconds = valid;
   task.max_size = max_size;
 

@@ -48,7 +48,7 @@ TEST_F(DevicesTest, RelayOutOfRangeOrBadLevelIsRefusedWithALogLine) {
   for (const auto& c : refused) {
     phonehost::ClearJournal();
     EXPECT_EQ(-1, devctrl_set_relay(c.first, c.second)) << c.first << "," << c.second;
-    EXPECT_EQ(1u, Calls({"rl_log_err"}).size()) << c.first << "," << c.second;
+    EXPECT_EQ(1u, Calls({"host_log_err"}).size()) << c.first << "," << c.second;
   }
   EXPECT_EQ(-1, phonehost::RelayLevel(1));
   EXPECT_TRUE(phonehost::ListRecords("relay_level").empty());
@@ -100,12 +100,12 @@ TEST_F(MacTest, MalformedConfiguredAddressFallsBackToTheMachine) {
     setenv("PHONESETTING_MAC", bad, 1);
     phonehost::ClearJournal();
     EXPECT_EQ(machine, Mac()) << bad;
-    EXPECT_EQ(1u, Calls({"rl_log_err"}).size()) << bad;
+    EXPECT_EQ(1u, Calls({"host_log_err"}).size()) << bad;
   }
   setenv("PHONESETTING_MAC", "", 1);  // empty is as good as unset: no complaint
   phonehost::ClearJournal();
   EXPECT_EQ(machine, Mac());
-  EXPECT_TRUE(Calls({"rl_log_err"}).empty());
+  EXPECT_TRUE(Calls({"host_log_err"}).empty());
   EXPECT_EQ(-1, devctrl_get_mac(nullptr));
 }
 
