@@ -119,8 +119,9 @@ const cli::RecordDescription kKeyVolume = {
     [](int, void* r) {
       auto* data = static_cast<KeyVolume*>(r);
       data->volume = Settings()->GetKeyVolume();
-      // Setting the volume it already has writes nothing and only answers the level.
-      data->level = Settings()->SetKeyVolume(data->volume);
+      // An out-of-range request stands for the current volume, so this never writes: it
+      // only answers the level.
+      data->level = Settings()->SetKeyVolume(-1);
       return 0;
     },
     [](int, void* r) {
