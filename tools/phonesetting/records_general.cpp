@@ -7,6 +7,9 @@
 
 namespace {
 
+// Records without an index take an empty set of their own: cli::kNoIndex lives in another file,
+// whose initialisation may come after this one's.
+
 CSetting* Settings() { return CSetting::GetInstance(); }
 
 // The record's account is the section: the index fills it on both ways.
@@ -22,32 +25,33 @@ int SetBlf(int index, void* r) {
 }
 
 const cli::RecordDescription kBlf = {
-    "blf", "an account's BLF list (0 or 1)", true, 0, 1, sizeof(BLF_LIST_DATA), GetBlf, SetBlf,
+    "blf", "an account's BLF list (0 or 1)", cli::Range(0, 1), sizeof(BLF_LIST_DATA), GetBlf,
+    SetBlf,
     {
-        CLI_READONLY_INT_FIELD(BLF_LIST_DATA, account),
-        CLI_TEXT_FIELD(BLF_LIST_DATA, text_320),
-        CLI_TEXT_FIELD(BLF_LIST_DATA, text_322),
-        CLI_TEXT_FIELD(BLF_LIST_DATA, text_323),
-        CLI_TEXT_FIELD(BLF_LIST_DATA, text_324),
+        CLI_READONLY_FIELD(BLF_LIST_DATA, account),
+        CLI_FIELD(BLF_LIST_DATA, text_320),
+        CLI_FIELD(BLF_LIST_DATA, text_322),
+        CLI_FIELD(BLF_LIST_DATA, text_323),
+        CLI_FIELD(BLF_LIST_DATA, text_324),
     }};
 PS_CLI_RECORD(kBlf);
 
 const cli::RecordDescription kAreaCode = {
-    "area-code", "the area code (section 23)", false, 0, 0, sizeof(AREA_CODE_DATA),
+    "area-code", "the area code (section 23)", cli::IndexSet{}, sizeof(AREA_CODE_DATA),
     [](int, void* r) { return Settings()->GetAreaCodeData(static_cast<AREA_CODE_DATA*>(r)); },
     [](int, void* r) { return Settings()->SetAreaCodeData(static_cast<AREA_CODE_DATA*>(r)); },
     {
-        CLI_TEXT_FIELD(AREA_CODE_DATA, code_text),
-        CLI_INT_FIELD(AREA_CODE_DATA, code_value_2),
-        CLI_INT_FIELD(AREA_CODE_DATA, code_value_1),
-        CLI_INT_FIELD(AREA_CODE_DATA, code_value_3),
+        CLI_FIELD(AREA_CODE_DATA, code_text),
+        CLI_FIELD(AREA_CODE_DATA, code_value_2),
+        CLI_FIELD(AREA_CODE_DATA, code_value_1),
+        CLI_FIELD(AREA_CODE_DATA, code_value_3),
     }};
 PS_CLI_RECORD(kAreaCode);
 
 // The library writes it without saving section 16: `save 16` makes it durable.
 const cli::RecordDescription kRebootSchedule = {
-    "reboot-schedule", "the provisioning reboot schedule (unsaved until `save 16`)", false, 0, 0,
-    sizeof(AUTOP_REBOOT_SCHEDULE_DATA_T),
+    "reboot-schedule", "the provisioning reboot schedule (unsaved until `save 16`)",
+    cli::IndexSet{}, sizeof(AUTOP_REBOOT_SCHEDULE_DATA_T),
     [](int, void* r) {
       return Settings()->GetAutopRebootSched(static_cast<AUTOP_REBOOT_SCHEDULE_DATA_T*>(r));
     },
@@ -55,41 +59,41 @@ const cli::RecordDescription kRebootSchedule = {
       return Settings()->SetAutopRebootSched(static_cast<AUTOP_REBOOT_SCHEDULE_DATA_T*>(r));
     },
     {
-        CLI_INT_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_22),
-        CLI_INT_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_25),
-        CLI_INT_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_23),
-        CLI_INT_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_24),
+        CLI_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_22),
+        CLI_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_25),
+        CLI_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_23),
+        CLI_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_24),
     }};
 PS_CLI_RECORD(kRebootSchedule);
 
 const cli::RecordDescription kInputIdle = {
-    "input-idle", "the input idle settings (read-only)", false, 0, 0, sizeof(SETTING_INPUTIDLE),
+    "input-idle", "the input idle settings (read-only)", cli::IndexSet{}, sizeof(SETTING_INPUTIDLE),
     [](int, void* r) { return Settings()->GetInputIdleData(static_cast<SETTING_INPUTIDLE*>(r)); },
     nullptr,
     {
-        CLI_INT_FIELD(SETTING_INPUTIDLE, value_2576),
-        CLI_TEXT_FIELD(SETTING_INPUTIDLE, text_2577),
-        CLI_TEXT_FIELD(SETTING_INPUTIDLE, text_2578),
+        CLI_FIELD(SETTING_INPUTIDLE, value_2576),
+        CLI_FIELD(SETTING_INPUTIDLE, text_2577),
+        CLI_FIELD(SETTING_INPUTIDLE, text_2578),
     }};
 PS_CLI_RECORD(kInputIdle);
 
 const cli::RecordDescription kHotDesking = {
-    "hot-desking", "the hot-desking switches, 1 or 0 (read-only)", false, 0, 0,
+    "hot-desking", "the hot-desking switches, 1 or 0 (read-only)", cli::IndexSet{},
     sizeof(HOT_DESKING_CONFIGS),
     [](int, void* r) {
       return Settings()->GetHotDeskingConfigs(static_cast<HOT_DESKING_CONFIGS*>(r));
     },
     nullptr,
     {
-        CLI_INT_FIELD(HOT_DESKING_CONFIGS, flag_512),
-        CLI_INT_FIELD(HOT_DESKING_CONFIGS, flag_513),
-        CLI_INT_FIELD(HOT_DESKING_CONFIGS, flag_515),
-        CLI_INT_FIELD(HOT_DESKING_CONFIGS, flag_516),
-        CLI_INT_FIELD(HOT_DESKING_CONFIGS, flag_514),
-        CLI_INT_FIELD(HOT_DESKING_CONFIGS, flag_517),
-        CLI_INT_FIELD(HOT_DESKING_CONFIGS, flag_518),
-        CLI_INT_FIELD(HOT_DESKING_CONFIGS, flag_519),
-        CLI_INT_FIELD(HOT_DESKING_CONFIGS, flag_520),
+        CLI_FIELD(HOT_DESKING_CONFIGS, flag_512),
+        CLI_FIELD(HOT_DESKING_CONFIGS, flag_513),
+        CLI_FIELD(HOT_DESKING_CONFIGS, flag_515),
+        CLI_FIELD(HOT_DESKING_CONFIGS, flag_516),
+        CLI_FIELD(HOT_DESKING_CONFIGS, flag_514),
+        CLI_FIELD(HOT_DESKING_CONFIGS, flag_517),
+        CLI_FIELD(HOT_DESKING_CONFIGS, flag_518),
+        CLI_FIELD(HOT_DESKING_CONFIGS, flag_519),
+        CLI_FIELD(HOT_DESKING_CONFIGS, flag_520),
     }};
 PS_CLI_RECORD(kHotDesking);
 
@@ -98,14 +102,16 @@ struct DateDisplay {
   int32_t mode;
 };
 const cli::RecordDescription kDateDisplay = {
-    "date-display", "the date display mode", false, 0, 0, sizeof(DateDisplay),
-    [](int, void* r) { return Settings()->GetDateDisplayMode(&static_cast<DateDisplay*>(r)->mode); },
+    "date-display", "the date display mode", cli::IndexSet{}, sizeof(DateDisplay),
+    [](int, void* r) {
+      return Settings()->GetDateDisplayMode(&static_cast<DateDisplay*>(r)->mode);
+    },
     [](int, void* r) {
       Settings()->SetDateDisplayMode(static_cast<DateDisplay*>(r)->mode);
       return 0;
     },
     {
-        CLI_INT_FIELD(DateDisplay, mode),
+        CLI_FIELD(DateDisplay, mode),
     }};
 PS_CLI_RECORD(kDateDisplay);
 
@@ -114,7 +120,7 @@ struct KeyVolume {
   int32_t level;  // the key tone level the volume gives
 };
 const cli::RecordDescription kKeyVolume = {
-    "key-volume", "the key volume 0..15 and the key tone level it gives", false, 0, 0,
+    "key-volume", "the key volume 0..15 and the key tone level it gives", cli::IndexSet{},
     sizeof(KeyVolume),
     [](int, void* r) {
       auto* data = static_cast<KeyVolume*>(r);
@@ -129,8 +135,8 @@ const cli::RecordDescription kKeyVolume = {
       return 0;
     },
     {
-        CLI_INT_FIELD(KeyVolume, volume),
-        CLI_READONLY_INT_FIELD(KeyVolume, level),
+        CLI_FIELD(KeyVolume, volume),
+        CLI_READONLY_FIELD(KeyVolume, level),
     }};
 PS_CLI_RECORD(kKeyVolume);
 
@@ -150,7 +156,7 @@ struct Flags {
   int32_t list_frame_type;
 };
 const cli::RecordDescription kFlags = {
-    "general-flags", "single general settings (read-only)", false, 0, 0, sizeof(Flags),
+    "general-flags", "single general settings (read-only)", cli::IndexSet{}, sizeof(Flags),
     [](int, void* r) {
       auto* data = static_cast<Flags*>(r);
       CSetting* s = Settings();
@@ -171,19 +177,19 @@ const cli::RecordDescription kFlags = {
     },
     nullptr,
     {
-        CLI_INT_FIELD(Flags, direct_ip_mode),
-        CLI_INT_FIELD(Flags, call_priority_barge),
-        CLI_INT_FIELD(Flags, paging_priority_is_active),
-        CLI_INT_FIELD(Flags, multicast_codec),
-        CLI_INT_FIELD(Flags, call_first_voice_mail),
-        CLI_INT_FIELD(Flags, view_remote_history),
-        CLI_INT_FIELD(Flags, short_text_type),
-        CLI_INT_FIELD(Flags, use_star_for_ip),
-        CLI_INT_FIELD(Flags, play_ring_type),
-        CLI_INT_FIELD(Flags, has_transfer_key),
-        CLI_INT_FIELD(Flags, local_dnd_fwd),
-        CLI_INT_FIELD(Flags, account_label_type),
-        CLI_INT_FIELD(Flags, list_frame_type),
+        CLI_FIELD(Flags, direct_ip_mode),
+        CLI_FIELD(Flags, call_priority_barge),
+        CLI_FIELD(Flags, paging_priority_is_active),
+        CLI_FIELD(Flags, multicast_codec),
+        CLI_FIELD(Flags, call_first_voice_mail),
+        CLI_FIELD(Flags, view_remote_history),
+        CLI_FIELD(Flags, short_text_type),
+        CLI_FIELD(Flags, use_star_for_ip),
+        CLI_FIELD(Flags, play_ring_type),
+        CLI_FIELD(Flags, has_transfer_key),
+        CLI_FIELD(Flags, local_dnd_fwd),
+        CLI_FIELD(Flags, account_label_type),
+        CLI_FIELD(Flags, list_frame_type),
     }};
 PS_CLI_RECORD(kFlags);
 
@@ -195,7 +201,7 @@ struct XmlAddresses {
 };
 const cli::RecordDescription kXmlAddresses = {
     "xml-addresses", "XML history and phone book addresses, extension firmware (read-only)",
-    false, 0, 0, sizeof(XmlAddresses),
+    cli::IndexSet{}, sizeof(XmlAddresses),
     [](int, void* r) {
       auto* data = static_cast<XmlAddresses*>(r);
       CSetting* s = Settings();
@@ -207,10 +213,10 @@ const cli::RecordDescription kXmlAddresses = {
     },
     nullptr,
     {
-        CLI_TEXT_FIELD(XmlAddresses, history),
-        CLI_TEXT_FIELD(XmlAddresses, phone_book),
-        CLI_TEXT_FIELD(XmlAddresses, history_missed),
-        CLI_TEXT_FIELD(XmlAddresses, ext_firmware_ver),
+        CLI_FIELD(XmlAddresses, history),
+        CLI_FIELD(XmlAddresses, phone_book),
+        CLI_FIELD(XmlAddresses, history_missed),
+        CLI_FIELD(XmlAddresses, ext_firmware_ver),
     }};
 PS_CLI_RECORD(kXmlAddresses);
 

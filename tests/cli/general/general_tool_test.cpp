@@ -46,7 +46,8 @@ TEST_F(GeneralToolTest, EmptyStoreShowsTheDefaultsAndShowingWritesNothing) {
   EXPECT_EQ(Out({"date-display", "show"}), "mode=0\n");
   EXPECT_EQ(Out({"xml-addresses", "show"}),
             "history=\nphone_book=\nhistory_missed=\next_firmware_ver=\n");
-  EXPECT_EQ(Out({"keyinfo", "dss", "list"}), "");
+  EXPECT_EQ(Out({"dsskey-info", "list"}), "");
+  EXPECT_EQ(Out({"linekey-info", "list"}), "");
   EXPECT_EQ(Out({"export"}), before);
 }
 
@@ -83,19 +84,20 @@ TEST_F(GeneralToolTest, KeyVolumeSetGivesTheLevelAndIgnoresAnOutOfRangeVolume) {
 }
 
 TEST_F(GeneralToolTest, KeyInfoListsAddSetListRemove) {
-  Out({"keyinfo", "dss", "add", "49", "type=13", "label=Door", "value=1001"});
-  Out({"keyinfo", "dss", "add", "48", "type=16", "label=Lobby desk", "value=sip:7@pbx"});
-  Out({"keyinfo", "line", "add", "40", "type=15", "label=Line 1"});
-  Out({"keyinfo", "dss", "set", "49", "label=Back door"});
+  Out({"dsskey-info", "add", "49", "type=13", "label=Door", "value=1001"});
+  Out({"dsskey-info", "add", "48", "type=16", "label=Lobby desk", "value=sip:7@pbx"});
+  Out({"linekey-info", "add", "40", "type=15", "label=Line 1"});
+  Out({"dsskey-info", "set", "49", "label=Back door"});
   const std::string before = Out({"export"});
-  EXPECT_EQ(Out({"keyinfo", "dss", "list"}), Reference("keyinfo_dss_list.out"));
-  EXPECT_EQ(Out({"--json", "keyinfo", "line", "list"}),
-            "{\"key\":40,\"type\":15,\"label\":\"Line 1\",\"value\":\"\"}\n");
+  EXPECT_EQ(Out({"dsskey-info", "list"}), Reference("dsskey_info_list.out"));
+  EXPECT_EQ(Out({"--json", "linekey-info", "list"}),
+            "{\"id\":40,\"type\":15,\"label\":\"Line 1\",\"value\":\"\"}\n");
   EXPECT_EQ(Out({"export"}), before);
-  Out({"keyinfo", "dss", "remove", "48"});
-  EXPECT_EQ(Out({"keyinfo", "dss", "list"}), "49 type=13 label=Back door value=1001\n");
+  Out({"dsskey-info", "remove", "48"});
+  EXPECT_EQ(Out({"dsskey-info", "list"}), "49 type=13 label=\"Back door\" value=1001\n");
   Out({"powercycle"});  // the rows are durable once written
-  EXPECT_EQ(Out({"keyinfo", "dss", "list"}), "49 type=13 label=Back door value=1001\n");
+  EXPECT_EQ(Out({"dsskey-info", "list"}), "49 type=13 label=\"Back door\" value=1001\n");
+  EXPECT_EQ(Out({"linekey-info", "list"}), "40 type=15 label=\"Line 1\" value=\"\"\n");
 }
 
 TEST_F(GeneralToolTest, RingtoneLooksUpTheDistinctiveRingingRows) {
@@ -110,7 +112,7 @@ TEST_F(GeneralToolTest, RingtoneLooksUpTheDistinctiveRingingRows) {
 }
 
 TEST_F(GeneralToolTest, BadInputExitsTwoAndChangesNothing) {
-  Out({"keyinfo", "dss", "add", "48", "type=16"});
+  Out({"dsskey-info", "add", "48", "type=16"});
   const std::string before = Out({"export"});
   const std::vector<std::vector<std::string>> cases = {
       {"blf", "show", "2"},
@@ -125,15 +127,16 @@ TEST_F(GeneralToolTest, BadInputExitsTwoAndChangesNothing) {
       {"date-display", "set", "mode=x"},
       {"ringtone"},
       {"ringtone", ""},
-      {"keyinfo"},
-      {"keyinfo", "desk", "list"},
-      {"keyinfo", "dss", "add", "50"},
-      {"keyinfo", "dss", "add", "50", "label=no type"},
-      {"keyinfo", "dss", "add", "50", "type=x"},
-      {"keyinfo", "dss", "add", "50", "type=1", "colour=red"},
-      {"keyinfo", "dss", "add", "50", "type=1", "label=" + std::string(64, 'l')},
-      {"keyinfo", "dss", "add", "50", "type=1", "label=a\tb"},
-      {"keyinfo", "dss", "list", "extra"},
+      {"dsskey-info"},
+      {"dsskey-info", "show"},
+      {"dsskey-info", "add", "50"},
+      {"dsskey-info", "add", "50", "label=no type"},
+      {"dsskey-info", "add", "50", "type=x"},
+      {"dsskey-info", "add", "50", "type=1", "colour=red"},
+      {"dsskey-info", "add", "50", "type=1", "label=" + std::string(64, 'l')},
+      {"dsskey-info", "add", "50", "type=1", "label=a\tb"},
+      {"dsskey-info", "add", "0", "type=1"},
+      {"dsskey-info", "list", "extra"},
   };
   for (const auto& args : cases) {
     ToolResult r = Run(args);
@@ -144,13 +147,13 @@ TEST_F(GeneralToolTest, BadInputExitsTwoAndChangesNothing) {
   }
   // Failures of a well-formed request exit 1.
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"keyinfo", "dss", "add", "48", "type=2"},
-        std::vector<std::string>{"keyinfo", "dss", "set", "51", "type=2"},
-        std::vector<std::string>{"keyinfo", "line", "remove", "48"}}) {
-    EXPECT_EQ(Run(args).exit_code, 1) << args[1] << " " << args[2];
+       {std::vector<std::string>{"dsskey-info", "add", "48", "type=2"},
+        std::vector<std::string>{"dsskey-info", "set", "51", "type=2"},
+        std::vector<std::string>{"linekey-info", "remove", "48"}}) {
+    EXPECT_EQ(Run(args).exit_code, 1) << args[0] << " " << args[1];
   }
   EXPECT_EQ(Out({"export"}), before);
-  EXPECT_EQ(Out({"keyinfo", "dss", "list"}), "48 type=16 label= value=\n");
+  EXPECT_EQ(Out({"dsskey-info", "list"}), "48 type=16 label=\"\" value=\"\"\n");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame/Setting.h"
-#include "host/keyinfo.h"
+#include "host/record_list.h"
 #include "host/phonehost.h"
 #include "platform/runtime.h"
 #include "platform/store.h"
@@ -254,13 +254,10 @@ TEST_F(GeneralValuesTest, KeyInfoListsAreHandedOutAsTheStoreBuildsThem) {
   struct Case {
     const char* name;
     int (CSetting::*get)(KEY_INFO_LIST_T**);
-    phonehost::KeyInfoKind kind;
     const char* call;
   } cases[] = {
-      {"GetAllDsskey", &CSetting::GetAllDsskey, phonehost::KeyInfoKind::Dss,
-       "cfg_get_dsskeyinfo_list()"},
-      {"GetAllLinekey", &CSetting::GetAllLinekey, phonehost::KeyInfoKind::Line,
-       "cfg_get_linekeyinfo_list()"},
+      {"GetAllDsskey", &CSetting::GetAllDsskey, "cfg_get_dsskeyinfo_list()"},
+      {"GetAllLinekey", &CSetting::GetAllLinekey, "cfg_get_linekeyinfo_list()"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -270,10 +267,14 @@ TEST_F(GeneralValuesTest, KeyInfoListsAreHandedOutAsTheStoreBuildsThem) {
     EXPECT_EQ(head, nullptr);  // an empty list
     EXPECT_EQ(Calls(), (std::vector<std::string>{c.call}));
   }
+  const phonehost::ListKind* dss = phonehost::FindListKind("dsskey_info");
+  const phonehost::ListKind* line = phonehost::FindListKind("linekey_info");
+  ASSERT_NE(dss, nullptr);
+  ASSERT_NE(line, nullptr);
   std::string error;
-  ASSERT_EQ(phonehost::AddKeyInfo(phonehost::KeyInfoKind::Dss, {49, 13, "Door", "1001"}, &error), 0);
-  ASSERT_EQ(phonehost::AddKeyInfo(phonehost::KeyInfoKind::Dss, {48, 16, "Lobby", "sip:7@x"}, &error), 0);
-  ASSERT_EQ(phonehost::AddKeyInfo(phonehost::KeyInfoKind::Line, {40, 15, "Line 1", ""}, &error), 0);
+  ASSERT_EQ(phonehost::AddRow(*dss, {49, {"13", "Door", "1001"}}, &error), 0) << error;
+  ASSERT_EQ(phonehost::AddRow(*dss, {48, {"16", "Lobby", "sip:7@x"}}, &error), 0) << error;
+  ASSERT_EQ(phonehost::AddRow(*line, {40, {"15", "Line 1", ""}}, &error), 0) << error;
   KEY_INFO_LIST_T* head = nullptr;
   ASSERT_EQ(Settings()->GetAllDsskey(&head), 0);
   EXPECT_EQ(Describe(head), (std::vector<std::string>{"48 16 Lobby sip:7@x", "49 13 Door 1001"}));
