@@ -17,6 +17,11 @@ void cfg_destroy_schedule_list(SCHEDULE_LIST_NODE_T* head);
 CARD_SCHEDULE_T* cfg_get_cardschedule_list(void);
 void cfg_destory_cardschedule_list(CARD_SCHEDULE_T* head);
 
+// Key-info lists of the DSS keys and of the line keys; null when empty. Each node is one
+// allocation, released with rl_free.
+KEY_INFO_LIST_T* cfg_get_dsskeyinfo_list(void);
+KEY_INFO_LIST_T* cfg_get_linekeyinfo_list(void);
+
 #ifdef __cplusplus
 }
 #endif

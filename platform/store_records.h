@@ -44,6 +44,16 @@ typedef struct DOOR_KEY_T {
   int32_t schedule_ids[32];
 } DOOR_KEY_T;
 
+// One programmable key as the key-info lists describe it (a DSS key or a line key), and one
+// node of such a list.
+typedef struct KEY_INFO_LIST_T {
+  int32_t key_num;  // the key's number
+  int32_t type;     // its key type code
+  char label[64];
+  char value[64];
+  struct KEY_INFO_LIST_T* next;
+} KEY_INFO_LIST_T;
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,378 @@
+// CSetting's general settings: single flags and numbers, key volume, distinctive ringing, hot
+// desking, date display, key-info lists, BLF list, area code, reboot schedule, input idle.
+#include <stddef.h>
+#include <stdint.h>
+
+#include "frame/Setting.h"
+#include "platform/runtime.h"
+#include "platform/store.h"
+#include "platform/store_lists.h"
+#include "settings/Binding.h"
+
+// Layouts shared with the device's callers.
+#define GS_FIELD(record, field, offset, width)                                          \
+  static_assert(offsetof(record, field) == (offset), #record "." #field " at " #offset); \
+  static_assert(sizeof(record::field) == (width), #record "." #field " is " #width " bytes")
+#define GS_SIZE(record, size) static_assert(sizeof(record) == (size), #record " is " #size " bytes")
+
+GS_SIZE(HOT_DESKING_CONFIGS, 36);
+GS_FIELD(HOT_DESKING_CONFIGS, flag_512, 0, 4);
+GS_FIELD(HOT_DESKING_CONFIGS, flag_513, 4, 4);
+GS_FIELD(HOT_DESKING_CONFIGS, flag_515, 8, 4);
+GS_FIELD(HOT_DESKING_CONFIGS, flag_516, 12, 4);
+GS_FIELD(HOT_DESKING_CONFIGS, flag_514, 16, 4);
+GS_FIELD(HOT_DESKING_CONFIGS, flag_517, 20, 4);
+GS_FIELD(HOT_DESKING_CONFIGS, flag_518, 24, 4);
+GS_FIELD(HOT_DESKING_CONFIGS, flag_519, 28, 4);
+GS_FIELD(HOT_DESKING_CONFIGS, flag_520, 32, 4);
+
+GS_SIZE(BLF_LIST_DATA, 220);
+GS_FIELD(BLF_LIST_DATA, account, 0, 4);
+GS_FIELD(BLF_LIST_DATA, text_320, 4, 12);
+GS_FIELD(BLF_LIST_DATA, text_322, 16, 64);
+GS_FIELD(BLF_LIST_DATA, spare_80, 80, 12);
+GS_FIELD(BLF_LIST_DATA, text_323, 92, 64);
+GS_FIELD(BLF_LIST_DATA, text_324, 156, 64);
+
+GS_SIZE(AREA_CODE_DATA, 140);
+GS_FIELD(AREA_CODE_DATA, code_text, 0, 128);
+GS_FIELD(AREA_CODE_DATA, code_value_2, 128, 4);
+GS_FIELD(AREA_CODE_DATA, code_value_1, 132, 4);
+GS_FIELD(AREA_CODE_DATA, code_value_3, 136, 4);
+
+GS_SIZE(AUTOP_REBOOT_SCHEDULE_DATA_T, 16);
+GS_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_22, 0, 4);
+GS_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_25, 4, 4);
+GS_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_23, 8, 4);
+GS_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_24, 12, 4);
+
+GS_SIZE(SETTING_INPUTIDLE, 132);
+GS_FIELD(SETTING_INPUTIDLE, value_2576, 0, 4);
+GS_FIELD(SETTING_INPUTIDLE, text_2577, 4, 64);
+GS_FIELD(SETTING_INPUTIDLE, text_2578, 68, 64);
+
+// The key-info node's fields ahead of its link do not depend on the pointer width.
+GS_FIELD(KEY_INFO_LIST_T, key_num, 0, 4);
+GS_FIELD(KEY_INFO_LIST_T, type, 4, 4);
+GS_FIELD(KEY_INFO_LIST_T, label, 8, 64);
+GS_FIELD(KEY_INFO_LIST_T, value, 72, 64);
+#if UINTPTR_MAX == 0xffffffffu
+GS_FIELD(KEY_INFO_LIST_T, next, 136, 4);
+GS_SIZE(KEY_INFO_LIST_T, 140);
+#endif
+
+namespace {
+
+// A value of the operation's own that a table writes.
+struct OneInt {
+  int32_t value;
+};
+
+// Single values.
+constexpr ps::Row kGetDirectIPMode[] = {PS_GET_ONE_INT(26, 144, 1)};
+constexpr ps::Row kGetCallPriorityBarge[] = {PS_GET_ONE_INT(19, 2, 3)};
+constexpr ps::Row kGetPagingPriorityIsActive[] = {PS_GET_ONE_INT(19, 1, 1)};
+constexpr ps::Row kGetMulticastCodec[] = {PS_GET_ONE_INT(19, 8, 0)};
+constexpr ps::Row kGetCallFirstVoiceMail[] = {PS_GET_ONE_INT(26, 1033, 0)};
+constexpr ps::Row kGetViewRemoteHistory[] = {PS_GET_ONE_INT(26, 1034, 0)};
+constexpr ps::Row kGetShortTextType[] = {PS_GET_ONE_INT(26, 1037, 0)};
+constexpr ps::Row kGetUseStarForIP[] = {PS_GET_ONE_INT(26, 149, 1)};
+constexpr ps::Row kGetPlayRingType[] = {PS_GET_ONE_INT(26, 297, 0)};
+constexpr ps::Row kGetHasTransferKey[] = {PS_GET_ONE_INT(49, 20, 0)};
+constexpr ps::Row kGetLocalDndFwd[] = {PS_GET_ONE_INT(49, 21, 1)};
+constexpr ps::Row kGetAccountLabelType[] = {PS_GET_ONE_INT(49, 22, 0)};
+constexpr ps::Row kGetListFrameType[] = {PS_GET_ONE_INT(49, 23, 1)};
+
+// Texts into the caller's buffer.
+constexpr ps::Row kGetXMLHistory[] = {PS_GET_ONE_TEXT(cfg, 46, 256, 128, "")};
+constexpr ps::Row kGetXMLPhoneBook[] = {PS_GET_ONE_TEXT(cfg, 46, 257, 128, "")};
+constexpr ps::Row kGetXMLHistoryMissed[] = {PS_GET_ONE_TEXT(cfg, 46, 258, 128, "")};
+// Run by RunTextForResult: the caller gets the store's own result.
+constexpr ps::Row kGetExtFirmwareVer[] = {PS_GET_ONE_TEXT(cfg, 29, 6, 64, "")};
+
+// Read in field order; each flag is then reduced to "holds exactly 1".
+constexpr ps::Row kGetHotDeskingConfigs[] = {
+    PS_GET_INT(HOT_DESKING_CONFIGS, flag_512, 26, 512, 0),
+    PS_GET_INT(HOT_DESKING_CONFIGS, flag_513, 26, 513, 0),
+    PS_GET_INT(HOT_DESKING_CONFIGS, flag_515, 26, 515, 0),
+    PS_GET_INT(HOT_DESKING_CONFIGS, flag_516, 26, 516, 0),
+    PS_GET_INT(HOT_DESKING_CONFIGS, flag_514, 26, 514, 0),
+    PS_GET_INT(HOT_DESKING_CONFIGS, flag_517, 26, 517, 0),
+    PS_GET_INT(HOT_DESKING_CONFIGS, flag_518, 26, 518, 0),
+    PS_GET_INT(HOT_DESKING_CONFIGS, flag_519, 26, 519, 0),
+    PS_GET_INT(HOT_DESKING_CONFIGS, flag_520, 26, 520, 0),
+};
+
+constexpr ps::Row kGetDateDisplayMode[] = {PS_GET_ONE_INT(26, 768, 0)};
+constexpr ps::Row kSetDateDisplayMode[] = {
+    PS_SET_INT(OneInt, value, 26, 768),
+    PS_SAVE(26),
+};
+
+// Section = the record's account.
+constexpr ps::Row kGetBLFListData[] = {
+    PS_GET_TEXT(cfg, BLF_LIST_DATA, text_322, ps::kPassedSection, 322, 64, ""),
+    PS_GET_TEXT(cfg, BLF_LIST_DATA, text_323, ps::kPassedSection, 323, 64, ""),
+    PS_GET_TEXT(cfg, BLF_LIST_DATA, text_324, ps::kPassedSection, 324, 64, ""),
+    PS_GET_TEXT(cfg, BLF_LIST_DATA, text_320, ps::kPassedSection, 320, 12, ""),
+};
+constexpr ps::Row kSetBLFListData[] = {
+    PS_SET_TEXT(cfg, BLF_LIST_DATA, text_322, ps::kPassedSection, 322),
+    PS_SET_TEXT(cfg, BLF_LIST_DATA, text_323, ps::kPassedSection, 323),
+    PS_SET_TEXT(cfg, BLF_LIST_DATA, text_324, ps::kPassedSection, 324),
+    PS_SET_TEXT(cfg, BLF_LIST_DATA, text_320, ps::kPassedSection, 320),
+    PS_SAVE(ps::kPassedSection),
+};
+
+constexpr ps::Row kGetAreaCodeData[] = {
+    PS_GET_TEXT(cfg, AREA_CODE_DATA, code_text, 23, 0, 128, ""),
+    PS_GET_INT(AREA_CODE_DATA, code_value_1, 23, 1, 0),
+    PS_GET_INT(AREA_CODE_DATA, code_value_2, 23, 2, 0),
+    PS_GET_INT(AREA_CODE_DATA, code_value_3, 23, 3, 0),
+};
+constexpr ps::Row kSetAreaCodeData[] = {
+    PS_SET_TEXT(cfg, AREA_CODE_DATA, code_text, 23, 0),
+    PS_SET_INT(AREA_CODE_DATA, code_value_1, 23, 1),
+    PS_SET_INT(AREA_CODE_DATA, code_value_2, 23, 2),
+    PS_SET_INT(AREA_CODE_DATA, code_value_3, 23, 3),
+    PS_SAVE(23),
+};
+
+constexpr ps::Row kGetAutopRebootSched[] = {
+    PS_GET_INT(AUTOP_REBOOT_SCHEDULE_DATA_T, value_22, 16, 22, 0),
+    PS_GET_INT(AUTOP_REBOOT_SCHEDULE_DATA_T, value_23, 16, 23, 0),
+    PS_GET_INT(AUTOP_REBOOT_SCHEDULE_DATA_T, value_24, 16, 24, 0),
+    PS_GET_INT(AUTOP_REBOOT_SCHEDULE_DATA_T, value_25, 16, 25, 0),
+};
+// Not saved here: provisioning saves section 16 itself.
+constexpr ps::Row kSetAutopRebootSched[] = {
+    PS_SET_INT(AUTOP_REBOOT_SCHEDULE_DATA_T, value_22, 16, 22),
+    PS_SET_INT(AUTOP_REBOOT_SCHEDULE_DATA_T, value_23, 16, 23),
+    PS_SET_INT(AUTOP_REBOOT_SCHEDULE_DATA_T, value_24, 16, 24),
+    PS_SET_INT(AUTOP_REBOOT_SCHEDULE_DATA_T, value_25, 16, 25),
+};
+
+constexpr ps::Row kGetInputIdleData[] = {
+    PS_GET_INT(SETTING_INPUTIDLE, value_2576, 26, 2576, 0),
+    PS_GET_TEXT(cfg, SETTING_INPUTIDLE, text_2577, 26, 2577, 64, ""),
+    PS_GET_TEXT(cfg, SETTING_INPUTIDLE, text_2578, 26, 2578, 64, ""),
+};
+
+// Key volume 0..15 (default 8) and the base level of the key tone 1..35 (default 18).
+constexpr int kKeyVolumeMin = 0;
+constexpr int kKeyVolumeMax = 15;
+constexpr int kKeyVolumeDefault = 8;
+constexpr int kKeyBaseMin = 1;
+constexpr int kKeyBaseMax = 35;
+constexpr int kKeyBaseDefault = 18;
+constexpr int kKeyLevelMax = 35;
+constexpr ps::Row kGetKeyVolume[] = {PS_GET_ONE_INT(26, 258, kKeyVolumeDefault)};
+constexpr ps::Row kSetKeyVolume[] = {
+    PS_SET_INT(OneInt, value, 26, 258),
+    PS_SAVE(26),
+};
+constexpr ps::Row kGetKeyBaseLevel[] = {PS_GET_ONE_INT(26, 268, kKeyBaseDefault)};
+
+// Distinctive ringing: (ring text item, ring tone item) of section 26, searched in this order.
+struct RingRow {
+  int text_item;
+  int tone_item;
+};
+constexpr RingRow kRingRows[] = {
+    {352, 368}, {353, 369}, {354, 370}, {355, 371}, {356, 372},   {357, 373},
+    {358, 374}, {359, 375}, {360, 376}, {361, 377}, {1296, 1297}, {1298, 1299},
+};
+constexpr int kRingTextMax = 512;
+// One item of a row, the row's item passed as the base.
+constexpr ps::Row kGetRingItem[] = {PS_GET_ONE_TEXT(cfg, 26, ps::kBase, kRingTextMax, "")};
+
+int32_t ReadInt(const ps::Row (&rows)[1]) {
+  int32_t value = 0;
+  ps::RunItems(rows, &value);
+  return value;
+}
+
+// A single-text table run for the store's own result, which RunItems does not hand back.
+int RunTextForResult(const ps::Row (&rows)[1], char* buffer) {
+  const ps::Row& row = rows[0];
+  return cfg_get_string(row.section, row.item, buffer, row.limit, row.def_text);
+}
+
+bool BufferGiven(const char* operation, const void* buffer) {
+  if (buffer != nullptr) return true;
+  rl_log_err("%s failed, the buffer is NULL.", operation);
+  return false;
+}
+
+int TextInto(const char* operation, const ps::Row (&rows)[1], char* buffer) {
+  if (!BufferGiven(operation, buffer)) return -1;
+  ps::RunItems(rows, buffer);
+  return 0;
+}
+
+// The BLF list's section is its record's account: only the two accounts' sections qualify,
+// never another section that happens to hold items of the same numbers.
+bool BlfArgsValid(const char* operation, const BLF_LIST_DATA* data) {
+  if (data == nullptr) {
+    rl_log_info("%s failed, pBlfListData is null", operation);
+    return false;
+  }
+  if (data->account != 0 && data->account != 1) {
+    rl_log_info("%s failed, invalid account %d.", operation, static_cast<int>(data->account));
+    return false;
+  }
+  return true;
+}
+
+int32_t CurrentKeyVolume() {
+  const int32_t volume = ReadInt(kGetKeyVolume);
+  return volume < kKeyVolumeMin || volume > kKeyVolumeMax ? kKeyVolumeDefault : volume;
+}
+
+}  // namespace
+
+int CSetting::GetDirectIPMode() { return ReadInt(kGetDirectIPMode); }
+int CSetting::GetCallPriorityBarge() { return ReadInt(kGetCallPriorityBarge); }
+int CSetting::GetPagingPriorityIsActive() { return ReadInt(kGetPagingPriorityIsActive); }
+int CSetting::GetMulticastCodec() { return ReadInt(kGetMulticastCodec); }
+int CSetting::GetCallFirstVoiceMail() { return ReadInt(kGetCallFirstVoiceMail); }
+int CSetting::GetViewRemoteHistory() { return ReadInt(kGetViewRemoteHistory); }
+int CSetting::GetShortTextType() { return ReadInt(kGetShortTextType); }
+int CSetting::GetUseStarForIP() { return ReadInt(kGetUseStarForIP); }
+int CSetting::GetPlayRingType() { return ReadInt(kGetPlayRingType); }
+int CSetting::GetHasTransferKey() { return ReadInt(kGetHasTransferKey); }
+int CSetting::GetLocalDndFwd() { return ReadInt(kGetLocalDndFwd); }
+int CSetting::GetAccountLabelType() { return ReadInt(kGetAccountLabelType); }
+int CSetting::GetListFrameType() { return ReadInt(kGetListFrameType); }
+
+int CSetting::GetXMLHistory(char* buffer) { return TextInto("GetXMLHistory", kGetXMLHistory, buffer); }
+int CSetting::GetXMLPhoneBook(char* buffer) {
+  return TextInto("GetXMLPhoneBook", kGetXMLPhoneBook, buffer);
+}
+int CSetting::GetXMLHistoryMissed(char* buffer) {
+  return TextInto("GetXMLHistoryMissed", kGetXMLHistoryMissed, buffer);
+}
+int CSetting::GetExtFirmwareVer(char* buffer) {
+  if (!BufferGiven("GetExtFirmwareVer", buffer)) return -1;
+  return RunTextForResult(kGetExtFirmwareVer, buffer);
+}
+
+int CSetting::GetHotDeskingConfigs(HOT_DESKING_CONFIGS* configs) {
+  if (configs == nullptr) return -1;
+  ps::RunItems(kGetHotDeskingConfigs, configs);
+  int32_t* flags[] = {&configs->flag_512, &configs->flag_513, &configs->flag_515,
+                      &configs->flag_516, &configs->flag_514, &configs->flag_517,
+                      &configs->flag_518, &configs->flag_519, &configs->flag_520};
+  for (int32_t* flag : flags) *flag = *flag == 1 ? 1 : 0;
+  return 0;
+}
+
+int CSetting::GetDateDisplayMode(int* mode) {
+  if (!BufferGiven("GetDateDisplayMode", mode)) return -1;
+  *mode = ReadInt(kGetDateDisplayMode);
+  return 0;
+}
+
+void CSetting::SetDateDisplayMode(int mode) {
+  OneInt value = {mode};
+  ps::RunItems(kSetDateDisplayMode, &value);
+}
+
+int CSetting::GetAllDsskey(KEY_INFO_LIST_T** list) {
+  if (list == nullptr) {
+    rl_log_info("GetAllDsskey failed, the list is null");
+    return -1;
+  }
+  *list = cfg_get_dsskeyinfo_list();
+  return 0;
+}
+
+int CSetting::GetAllLinekey(KEY_INFO_LIST_T** list) {
+  if (list == nullptr) {
+    rl_log_info("GetAllLinekey failed, the list is null");
+    return -1;
+  }
+  *list = cfg_get_linekeyinfo_list();
+  return 0;
+}
+
+int CSetting::GetBLFListData(BLF_LIST_DATA* data) {
+  if (!BlfArgsValid("GetBLFListData", data)) return -1;
+  ps::RunItems(kGetBLFListData, data, data->account);
+  return 0;
+}
+
+int CSetting::SetBLFListData(BLF_LIST_DATA* data) {
+  if (!BlfArgsValid("SetBLFListData", data)) return -1;
+  ps::RunItems(kSetBLFListData, data, data->account);
+  return 0;
+}
+
+int CSetting::GetAreaCodeData(AREA_CODE_DATA* data) {
+  if (data == nullptr) {
+    rl_log_info("GetAreaCodeData failed, pAreaCodeData is null");
+    return -1;
+  }
+  ps::RunItems(kGetAreaCodeData, data);
+  return 0;
+}
+
+int CSetting::SetAreaCodeData(AREA_CODE_DATA* data) {
+  if (data == nullptr) {
+    rl_log_info("SetAreaCodeData failed, pAreaCodeData is null");
+    return -1;
+  }
+  ps::RunItems(kSetAreaCodeData, data);
+  return 0;
+}
+
+int CSetting::GetAutopRebootSched(AUTOP_REBOOT_SCHEDULE_DATA_T* data) {
+  if (data == nullptr) return -1;
+  ps::RunItems(kGetAutopRebootSched, data);
+  return 0;
+}
+
+int CSetting::SetAutopRebootSched(AUTOP_REBOOT_SCHEDULE_DATA_T* data) {
+  if (data == nullptr) return -1;
+  ps::RunItems(kSetAutopRebootSched, data);
+  return 0;
+}
+
+int CSetting::GetInputIdleData(SETTING_INPUTIDLE* data) {
+  if (!BufferGiven("GetInputIdleData", data)) return -1;
+  ps::RunItems(kGetInputIdleData, data);
+  return 0;
+}
+
+int CSetting::GetKeyVolume() { return CurrentKeyVolume(); }
+
+int CSetting::SetKeyVolume(int volume) {
+  const int32_t current = CurrentKeyVolume();
+  if (volume < kKeyVolumeMin || volume > kKeyVolumeMax) volume = current;
+  if (volume != current) {
+    OneInt value = {volume};
+    ps::RunItems(kSetKeyVolume, &value);
+  }
+  int32_t base = ReadInt(kGetKeyBaseLevel);
+  if (base < kKeyBaseMin || base > kKeyBaseMax) base = kKeyBaseDefault;
+  // Both terms are bounded above, so the sum cannot overflow.
+  const int level = base - 7 + volume;
+  if (level <= 0) return 0;
+  return level > kKeyLevelMax ? kKeyLevelMax : level;
+}
+
+int CSetting::GetLocalDistinctiveRinging(char* ring_text, char* ring_tone, int size) {
+  // A null ring text counts as empty; a size below 1 leaves no room for the terminator.
+  if (ring_text == nullptr || rl_str_isempty(ring_text) || ring_tone == nullptr || size < 1) return -1;
+  char stored[kRingTextMax];
+  for (const RingRow& row : kRingRows) {
+    ps::RunItems(kGetRingItem, stored, ps::kPassedSection, row.text_item);
+    if (rl_strcmp(stored, ring_text) != 0) continue;
+    ps::RunItems(kGetRingItem, stored, ps::kPassedSection, row.tone_item);
+    if (rl_str_isempty(stored)) continue;
+    rl_log_debug("Matched ringtone %s", stored);
+    rl_strcpy_s(ring_tone, static_cast<size_t>(size), stored);
+    return 0;
+  }
+  return -1;
+}
