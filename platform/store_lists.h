@@ -16,6 +16,15 @@ void cfg_destroy_schedule_list(SCHEDULE_LIST_NODE_T* head);
 CARD_SCHEDULE_T* cfg_get_cardschedule_list(void);
 void cfg_destory_cardschedule_list(CARD_SCHEDULE_T* head);
 
+// Door keys: private PIN keys and IC cards, kept whole and addressed by key_id. Add refuses
+// an id already held, set one not held, and both a null key; delete one not held. 0 on success.
+int cfg_add_private_doorkey(DOOR_KEY_T* key);
+int cfg_set_private_doorkey(DOOR_KEY_T* key);
+int cfg_del_private_doorkey(int key_id);
+int cfg_add_ic_doorkey(DOOR_KEY_T* key);
+int cfg_set_ic_doorkey(DOOR_KEY_T* key);
+int cfg_del_ic_doorkey(int key_id);
+
 #ifdef __cplusplus
 }
 #endif
