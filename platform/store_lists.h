@@ -1,5 +1,6 @@
 // Lists the store keeps beside its items. Each getter hands out a fresh list that belongs to
 // the caller, who gives it back through the matching release.
+// Implemented by host/lists/ (relay_schedules.cpp, card_schedules.cpp), on host/record_list.h.
 #ifndef PLATFORM_STORE_LISTS_H
 #define PLATFORM_STORE_LISTS_H
 
@@ -16,8 +17,9 @@ void cfg_destroy_schedule_list(SCHEDULE_LIST_NODE_T* head);
 CARD_SCHEDULE_T* cfg_get_cardschedule_list(void);
 void cfg_destory_cardschedule_list(CARD_SCHEDULE_T* head);
 
-// Door keys: private PIN keys and IC cards, kept whole and addressed by key_id. Add refuses
-// an id already held, set one not held, and both a null key; delete one not held. 0 on success.
+// Door keys: private PIN keys and IC cards, addressed by key_id (host/lists/door_keys.cpp).
+// Add refuses an id already held, set one not held, both a null key or one the store cannot
+// keep; delete refuses an id not held. 0 on success, else -1.
 int cfg_add_private_doorkey(DOOR_KEY_T* key);
 int cfg_set_private_doorkey(DOOR_KEY_T* key);
 int cfg_del_private_doorkey(int key_id);

@@ -121,41 +121,41 @@ int RunSecretRecord(cli::Context& context, const cli::Args& args, const SecretRe
 }
 
 const SecretRecord kDoorPassword = {
-    {"door-password", "the door passwords", false, 0, 0, sizeof(DOORSETTING_PASSWORD),
+    {"door-password", "the door passwords", cli::kNoIndex, sizeof(DOORSETTING_PASSWORD),
      [](int, void* r) { return Door()->GetDoorPassword(static_cast<DOORSETTING_PASSWORD*>(r)); },
      [](int, void* r) { return Door()->SetDoorPassword(static_cast<DOORSETTING_PASSWORD*>(r)); },
      {
-         CLI_INT_FIELD(DOORSETTING_PASSWORD, value_35),
-         CLI_INT_FIELD(DOORSETTING_PASSWORD, value_40),
-         CLI_TEXT_FIELD(DOORSETTING_PASSWORD, password_1),
-         CLI_TEXT_FIELD(DOORSETTING_PASSWORD, password_2),
-         CLI_TEXT_FIELD(DOORSETTING_PASSWORD, password_3),
-         CLI_TEXT_FIELD(DOORSETTING_PASSWORD, password_4),
+         CLI_FIELD(DOORSETTING_PASSWORD, value_35),
+         CLI_FIELD(DOORSETTING_PASSWORD, value_40),
+         CLI_FIELD(DOORSETTING_PASSWORD, password_1),
+         CLI_FIELD(DOORSETTING_PASSWORD, password_2),
+         CLI_FIELD(DOORSETTING_PASSWORD, password_3),
+         CLI_FIELD(DOORSETTING_PASSWORD, password_4),
      }},
     {"password_1", "password_2", "password_3", "password_4"}};
 
 // The web relay's and the cloud's last two texts are the login they are reached with.
 const SecretRecord kDoorWebRelay = {
-    {"door-webrelay", "the web relay", false, 0, 0, sizeof(DOORSETTING_WEBRELAY),
+    {"door-webrelay", "the web relay", cli::kNoIndex, sizeof(DOORSETTING_WEBRELAY),
      [](int, void* r) { return Door()->GetWebRelay(static_cast<DOORSETTING_WEBRELAY*>(r)); },
      [](int, void* r) { return Door()->SetWebRelay(static_cast<DOORSETTING_WEBRELAY*>(r)); },
      {
-         CLI_INT_FIELD(DOORSETTING_WEBRELAY, value_90),
-         CLI_TEXT_FIELD(DOORSETTING_WEBRELAY, text_91),
-         CLI_TEXT_FIELD(DOORSETTING_WEBRELAY, text_92),
-         CLI_TEXT_FIELD(DOORSETTING_WEBRELAY, text_93),
+         CLI_FIELD(DOORSETTING_WEBRELAY, value_90),
+         CLI_FIELD(DOORSETTING_WEBRELAY, text_91),
+         CLI_FIELD(DOORSETTING_WEBRELAY, text_92),
+         CLI_FIELD(DOORSETTING_WEBRELAY, text_93),
      }},
     {"text_92", "text_93"}};
 
 const SecretRecord kDoorCloud = {
-    {"door-cloud", "the cloud upload settings (read-only)", false, 0, 0,
+    {"door-cloud", "the cloud upload settings (read-only)", cli::kNoIndex,
      sizeof(DOORSETTING_CLOUD_UPLOAD),
      [](int, void* r) { return Door()->GetCloudUpload(static_cast<DOORSETTING_CLOUD_UPLOAD*>(r)); },
      nullptr,
      {
-         CLI_TEXT_FIELD(DOORSETTING_CLOUD_UPLOAD, text_506),
-         CLI_TEXT_FIELD(DOORSETTING_CLOUD_UPLOAD, text_507),
-         CLI_TEXT_FIELD(DOORSETTING_CLOUD_UPLOAD, text_508),
+         CLI_FIELD(DOORSETTING_CLOUD_UPLOAD, text_506),
+         CLI_FIELD(DOORSETTING_CLOUD_UPLOAD, text_507),
+         CLI_FIELD(DOORSETTING_CLOUD_UPLOAD, text_508),
      }},
     {"text_507", "text_508"}};
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -48,7 +49,9 @@ class DoorToolTest : public ::testing::Test {
       std::ifstream file(entry.path(), std::ios::binary);
       std::stringstream bytes;
       bytes << file.rdbuf();
-      state += entry.path().string() + "\n" + bytes.str();
+      // A digest keeps a failure's message short; any changed byte changes it.
+      state += entry.path().string() + " " + std::to_string(bytes.str().size()) + " " +
+               std::to_string(std::hash<std::string>()(bytes.str())) + "\n";
     }
     return state;
   }
@@ -213,7 +216,8 @@ TEST_F(DoorToolTest, BadInputExitsTwoAndChangesNothing) {
       {"doorkey", "pin", "add", "8", "schedules=4,"},
       {"doorkey", "pin", "add", "8", "schedules=-1"},
       {"doorkey", "pin", "add", "8", "schedules=" + ThirtyThreeIds()},
-      {"doorkey", "pin", "add", "8", "code=" + std::string(64, '1')},
+      {"doorkey", "pin", "add", "8", "code=" + std::string(128, '1')},
+      {"doorkey", "pin", "add", "8", "name=" + std::string(128, 'n')},
       {"doorkey", "pin", "add", "8", "colour=red"},
       {"doorkey", "pin", "set", "7"},
       {"doorkey", "pin", "set", "7", "code=1", "status=maybe"},

@@ -548,7 +548,7 @@ DOOR_KEY_T Key(int id, int status, const std::vector<int>& schedules, const char
   key.reserved_264 = -5;
   for (size_t i = 0; i < schedules.size(); ++i) key.schedule_ids[i] = schedules[i];
   phonehost::SetDoorKeyCode(&key, code);
-  key.reserved_4[255] = '\x01';  // the caller's own bytes travel too
+  phonehost::SetDoorKeyName(&key, std::string("key ") + code);
   return key;
 }
 
