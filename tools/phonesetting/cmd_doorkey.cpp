@@ -106,6 +106,10 @@ bool ApplyFields(const cli::Args& args, size_t first, DOOR_KEY_T* key, std::stri
     } else if (name == "schedules") {
       if (!ParseSchedules(value, key, error)) return false;
     } else if (name == "code" || name == "name") {
+      if (value.find_first_of("\t\r\n") != std::string::npos) {
+        *error = name + " may not hold a tab or line break, which the store cannot keep";
+        return false;
+      }
       const bool fits = name == "code" ? phonehost::SetDoorKeyCode(key, value)
                                        : phonehost::SetDoorKeyName(key, value);
       if (!fits) {

@@ -135,6 +135,13 @@ TEST_F(DoorToolTest, DoorKeysRoundTripThroughTheTool) {
             "12 status=2 (never) schedules= code=04A1B2C3 name=spare card\n");
 }
 
+TEST_F(DoorToolTest, CodeAndNameTakeTheirWholeFieldLessTheTerminator) {
+  const std::string code(127, '9'), name(127, 'n');
+  Ok({"doorkey", "card", "add", "20", "code=" + code, "name=" + name});
+  EXPECT_EQ(Out({"doorkey", "card", "list"}),
+            "20 status=1 (schedule) schedules= code=" + code + " name=" + name + "\n");
+}
+
 TEST_F(DoorToolTest, CardCheckDecidesOnAStoredKey) {
   Ok({"cardschedule", "add", "9", "mode=time", "start=08:00", "end=17:00"});
   Ok({"doorkey", "card", "add", "5", "schedules=4,9"});
@@ -218,6 +225,8 @@ TEST_F(DoorToolTest, BadInputExitsTwoAndChangesNothing) {
       {"doorkey", "pin", "add", "8", "schedules=" + ThirtyThreeIds()},
       {"doorkey", "pin", "add", "8", "code=" + std::string(128, '1')},
       {"doorkey", "pin", "add", "8", "name=" + std::string(128, 'n')},
+      {"doorkey", "pin", "add", "8", "code=12\t34"},
+      {"doorkey", "pin", "add", "8", "name=two\nlines"},
       {"doorkey", "pin", "add", "8", "colour=red"},
       {"doorkey", "pin", "set", "7"},
       {"doorkey", "pin", "set", "7", "code=1", "status=maybe"},
