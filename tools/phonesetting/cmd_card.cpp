@@ -12,12 +12,14 @@
 #include "schedule/CardSchedule.h"
 #include "schedule/ScheduleText.h"
 #include "tools/phonesetting/Command.h"
+#include "tools/phonesetting/DoorKeys.h"
 #include "tools/phonesetting/Json.h"
 #include "tools/phonesetting/ScheduleRules.h"
 
 namespace {
 
-const char kCheckUsage[] = "usage: card check --status N [--schedules 4,9]";
+const char kCheckUsage[] =
+    "usage: card check --status N [--schedules 4,9] | card check --key ID|card:ID|pin:ID";
 const size_t kKeySchedules = 32;
 
 // Why one named schedule does not match now ("" when it does).
@@ -50,13 +52,26 @@ int RunCheck(cli::Context& context, const cli::Args& input) {
   std::string status_text, schedules_text;
   bool missing = false;
   const bool has_status = cli::TakeOption(&args, "--status", &status_text, &missing);
-  cli::TakeOption(&args, "--schedules", &schedules_text, &missing);
-  if (missing || !has_status || !args.empty()) return cli::BadUsage(context, kCheckUsage);
+  const bool has_schedules = cli::TakeOption(&args, "--schedules", &schedules_text, &missing);
+  std::string key_ref;
+  const bool has_key = cli::TakeOption(&args, "--key", &key_ref, &missing);
+  if (missing || has_status == has_key || (has_key && has_schedules) || !args.empty())
+    return cli::BadUsage(context, kCheckUsage);
   DOOR_KEY_T key;
   std::memset(&key, 0, sizeof(key));
-  if (!cli::ParseInt(status_text, &key.card_status))
-    return cli::BadUsage(context, "status is a number, not \"" + status_text + "\"");
   std::vector<int> named;
+  std::string key_name;
+  if (has_key) {
+    // A stored key, decided on exactly as it is kept: its status and its schedule ids.
+    std::string error;
+    const int found = cli::FindStoredDoorKey(key_ref, &key, &key_name, &error);
+    if (found == cli::kBadUsage) return cli::BadUsage(context, error);
+    if (found != cli::kDone) return cli::Failed(context, error);
+    for (size_t i = 0; i < kKeySchedules && key.schedule_ids[i] != 0; ++i)
+      named.push_back(key.schedule_ids[i]);
+  } else if (!cli::ParseInt(status_text, &key.card_status)) {
+    return cli::BadUsage(context, "status is a number, not \"" + status_text + "\"");
+  }
   size_t begin = 0;
   while (begin < schedules_text.size()) {
     size_t comma = schedules_text.find(',', begin);
@@ -70,7 +85,8 @@ int RunCheck(cli::Context& context, const cli::Args& input) {
   }
   if (named.size() > kKeySchedules)
     return cli::BadUsage(context, "a key names at most 32 card schedules");
-  for (size_t i = 0; i < named.size(); ++i) key.schedule_ids[i] = named[i];
+  if (!has_key)
+    for (size_t i = 0; i < named.size(); ++i) key.schedule_ids[i] = named[i];
 
   CCardSchedule* cards = CCardSchedule::GetInstance();
   const int answer = cards->CheckCardStatus(&key);
@@ -97,6 +113,7 @@ int RunCheck(cli::Context& context, const cli::Args& input) {
     else if (answer != 0 || reason.empty())
       reason = "no named card schedule matches now (" + misses + ")";
   }
+  if (has_key) reason += " (" + key_name + ")";
   if (context.json) {
     std::fprintf(context.out, "{\"allowed\":%s,\"reason\":%s}\n", answer == 0 ? "true" : "false",
                  cli::JsonString(reason).c_str());
@@ -113,5 +130,6 @@ int RunCard(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("card", "check --status N --schedules 4,9", "may a key pass now (or --at), and why",
+PS_CLI_COMMAND("card", "check --status N --schedules 4,9 | check --key ID",
+               "may a key pass now (or --at), and why",
                RunCard);
