@@ -80,30 +80,32 @@ struct KeyPlace {
   int32_t base;
 };
 
-// The range holding key number `n`, null when no key has that number.
-inline const KeyRange* FindKeyRange(int32_t n) {
-  for (const KeyRange& range : kKeyRanges)
-    if (n >= range.first && n <= range.last) return &range;
-  return nullptr;
-}
+inline bool InRange(const KeyRange& range, int32_t n) { return n >= range.first && n <= range.last; }
 
-// False when no key has the number `n`.
-inline bool LocateKey(int32_t n, KeyPlace* place) {
-  const KeyRange* range = FindKeyRange(n);
-  if (range == nullptr) return false;
-  place->group = range->group;
-  place->order = range->order;
-  place->sides = range->sides;
-  if (range->formula == Formula::kModule) {
+// The place of key `n` of `range` (n inside the range).
+inline KeyPlace PlaceIn(const KeyRange& range, int32_t n) {
+  KeyPlace place{range.group, range.order, range.sides, range.section, 0};
+  if (range.formula == Formula::kModule) {
     // The module is the number's upper bits, the key its low byte counted from 64; a low
     // byte below 64 lands below the module's first key (0x100: item 16 of section 41).
-    place->section = range->section + (n >> 8);
-    place->base = range->first_item + range->step * ((n & 255) - range->first);
+    place.section = range.section + (n >> 8);
+    place.base = range.first_item + range.step * ((n & 255) - range.first);
   } else {
-    place->section = range->section;
-    place->base = range->first_item + range->step * (n - range->first);
+    place.base = range.first_item + range.step * (n - range.first);
   }
-  return true;
+  return place;
+}
+
+// The ranges may overlap across groups (124 is a softkey-group key, yet as a DSS number it
+// falls among the expansion modules' keys), so a key is looked up within one group.
+// False when no key of `group` has the number `n`.
+inline bool LocateKey(int32_t n, KeyGroup group, KeyPlace* place) {
+  for (const KeyRange& range : kKeyRanges) {
+    if (range.group != group || !InRange(range, n)) continue;
+    *place = PlaceIn(range, n);
+    return true;
+  }
+  return false;
 }
 
 // The defaults of section 39: a key's type at item t, its account at item t + 2.

@@ -131,13 +131,22 @@ bool CheckKeyRecord(const KeyOperation& operation, const SETTING_DATA_T* data) {
   return false;
 }
 
+// The operation's rows for keys of field order `order`, null when it binds none.
+const KeyRows* RowsFor(const KeyOperation& operation, ItemOrder order) {
+  for (const KeyRows* rows = operation.bound; rows != operation.bound + operation.bound_count; ++rows)
+    if (rows->order == order) return rows;
+  return nullptr;
+}
+
 // Runs the operation's rows for the key data->key_num when it binds that key; false when it
-// does not. `place` receives the key's place when the number names a key at all.
+// does not. `place` receives the key's place when it does.
 bool RunKeyRows(const KeyOperation& operation, SETTING_DATA_T* data, KeyPlace* place) {
-  if (!ps::keys::LocateKey(data->key_num, place)) return false;
-  if (place->sides == (operation.setter ? Sides::kGetOnly : Sides::kSetOnly)) return false;
-  for (const KeyRows* rows = operation.bound; rows != operation.bound + operation.bound_count; ++rows) {
-    if (rows->order != place->order) continue;
+  const Sides other_side = operation.setter ? Sides::kGetOnly : Sides::kSetOnly;
+  for (const ps::keys::KeyRange& range : ps::keys::kKeyRanges) {
+    if (!ps::keys::InRange(range, data->key_num) || range.sides == other_side) continue;
+    const KeyRows* rows = RowsFor(operation, range.order);
+    if (rows == nullptr) continue;
+    *place = ps::keys::PlaceIn(range, data->key_num);
     ps::RunItems(rows->rows, rows->count, data->key_data, place->section, place->base);
     return true;
   }
