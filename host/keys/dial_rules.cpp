@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,9 @@ typename Codec::Rule* BuildList(const std::string& kind) {
   Rule* head = nullptr;
   Rule** tail = &head;
   if (kind.empty()) return nullptr;
-  for (const auto& record : ListRecords(kind)) {
+  std::vector<std::pair<int, std::string>> records = ListRecords(kind);
+  if (keys::DialListsReversed()) std::reverse(records.begin(), records.end());
+  for (const auto& record : records) {
     Rule decoded;
     if (!Decode<Codec>(record.first, record.second, &decoded)) {
       rl_log_err("dial rules: record %d of %s does not read as a rule.", record.first, kind.c_str());

@@ -10,6 +10,7 @@ namespace keys {
 
 // True when the test hook makes this call of `call` fail (and counts the call).
 bool ShouldFail(const char* call);
+bool DialListsReversed();
 
 // A row text's fields, split at tabs.
 std::vector<std::string> SplitTabs(const std::string& row);

@@ -1,6 +1,7 @@
 // The test hook that fails one key or dial rule call, and the row helpers of those lists.
 #include <string.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "host/keys/internal.h"
@@ -12,6 +13,7 @@ namespace {
 std::mutex g_hook_mutex;
 std::string g_fail_call;
 int g_fail_countdown = 0;
+std::atomic<bool> g_reversed{false};
 
 }  // namespace
 
@@ -21,7 +23,11 @@ void FailKeyCall(const std::string& call, int nth) {
   g_fail_countdown = nth > 0 ? nth : 0;
 }
 
+void ReverseDialLists(bool on) { g_reversed = on; }
+
 namespace keys {
+
+bool DialListsReversed() { return g_reversed; }
 
 bool ShouldFail(const char* call) {
   std::lock_guard<std::mutex> lock(g_hook_mutex);

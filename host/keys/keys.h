@@ -50,6 +50,9 @@ std::string DialNowPlace(const char* path);
 // The `nth` (from 1) coming call named `call` (e.g. "cfg_set_dialnow_data") of the key and
 // dial rule calls fails: it changes nothing and returns -1. One hook at a time; 0 clears it.
 void FailKeyCall(const std::string& call, int nth);
+// While on, the dial rule lists come out in descending index order, as a store that keeps
+// its rules in another order would hand them out.
+void ReverseDialLists(bool on);
 
 }  // namespace phonehost
 
