@@ -40,9 +40,9 @@ int PutDialMenuEntry(int entry, const DialMenuRow& row, std::string* error);
 
 // --- Dial rules --------------------------------------------------------------------------------
 
-// Where the dial-now list named by `path` lives: its path below the store's home. "" for a
-// path that is not absolute, holds "." or ".." components, empty components or a NUL-free
-// but non-printable character: such a path could leave the home.
+// Where the dial-now list named by `path` lives: its path below the store's home, which
+// names the list's records. "" for a path that is not absolute or holds an empty, "." or ".."
+// component or a control character: such a path could name a place outside the home.
 std::string DialNowPlace(const char* path);
 
 // --- Test hooks --------------------------------------------------------------------------------
