@@ -1,5 +1,6 @@
 // GetAccountData and SetAccountData on each store backend, each beside a baseline measured in
-// the same run: raw std::map look-ups, bare SQLite prepared statements, one bare transaction.
+// the same run: the getter's store calls by hand, raw std::map look-ups, bare SQLite prepared
+// statements, one bare transaction.
 // Ratios are printed after the table. Run with PHONESETTING_STORE=memory so that loading the
 // library does not open the user's store.
 #include <benchmark/benchmark.h>
@@ -133,6 +134,34 @@ void BM_SaveAfterOneSet(benchmark::State& state) {
 
 // --- Baselines ------------------------------------------------------------------------------
 
+// The getter's 16 store calls made by hand through the platform API, on the same store: what
+// the item-table engine costs beyond the store itself.
+void BM_HandCalls_Get(benchmark::State& state) {
+  if (!OpenStore(state.range(0) != 0)) return state.SkipWithError("no store");
+  ACCOUNT_DATA data = SampleAccount();
+  CAccountSetting::GetInstance()->SetAccountData(0, &data);
+  for (auto _ : state) {
+    data.account_index = 0;
+    data.value_1 = cfg_get_int(0, 1, 0);
+    cfg_get_string(0, 2, data.text_2, 64, "");
+    cfg_get_string(0, 3, data.text_3, 64, "");
+    cfg_get_string(0, 5, data.text_5, 64, "");
+    cfg_get_string(0, 4, data.text_4, 64, "");
+    cfg_get_string(0, 6, data.text_6, 64, "");
+    cfg_get_string(0, 16, data.server_1_address, 64, "");
+    data.server_1_port = cfg_get_int(0, 18, 5060);
+    cfg_get_string(0, 17, data.server_2_address, 64, "");
+    data.server_2_port = cfg_get_int(0, 19, 5060);
+    data.value_32 = cfg_get_int(0, 32, 0);
+    cfg_get_string(0, 33, data.server_3_address, 64, "");
+    data.server_3_port = cfg_get_int(0, 34, 5060);
+    cfg_get_string(0, 35, data.server_4_address, 64, "");
+    data.server_4_port = cfg_get_int(0, 36, 5060);
+    data.value_64 = cfg_get_int(0, 64, 0);
+    benchmark::DoNotOptimize(data);
+  }
+}
+
 void BM_MapBaseline_Get(benchmark::State& state) {
   phonehost::UseMemoryStore("");
   ACCOUNT_DATA data = SampleAccount();
@@ -236,6 +265,7 @@ void BM_SqliteBaseline_Save(benchmark::State& state) {
 
 BENCHMARK(BM_MapBaseline_Get);
 BENCHMARK(BM_GetAccountData)->ArgName("sqlite")->Arg(0)->Arg(1);
+BENCHMARK(BM_HandCalls_Get)->ArgName("sqlite")->Arg(0)->Arg(1);
 BENCHMARK(BM_SqliteBaseline_Get);
 BENCHMARK(BM_SetAccountData)->ArgName("sqlite")->Arg(0)->Arg(1);
 BENCHMARK(BM_SaveAfterOneSet);
@@ -269,6 +299,10 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
+  reporter.PrintRatio("in-memory getter vs its 16 calls by hand", "BM_GetAccountData/sqlite:0",
+                      "BM_HandCalls_Get/sqlite:0");
+  reporter.PrintRatio("SQLite getter vs its 16 calls by hand", "BM_GetAccountData/sqlite:1",
+                      "BM_HandCalls_Get/sqlite:1");
   reporter.PrintRatio("in-memory getter vs std::map look-ups", "BM_GetAccountData/sqlite:0",
                       "BM_MapBaseline_Get");
   reporter.PrintRatio("SQLite getter vs bare prepared statements", "BM_GetAccountData/sqlite:1",

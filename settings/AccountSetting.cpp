@@ -103,38 +103,38 @@ int CAccountSetting::OnCtrlMessage(unsigned int, unsigned int, unsigned int, voi
 int CAccountSetting::GetAccountData(int index, ACCOUNT_DATA* data) {
   if (!CheckAccountArgs("GetAccountData", index, data)) return -1;
   data->account_index = index;
-  ps::RunItems(kGetAccountData, data, index);
+  ps::Run<kGetAccountData>(data, index);
   return 0;
 }
 
 int CAccountSetting::SetAccountData(int index, ACCOUNT_DATA* data) {
   if (!CheckAccountArgs("SetAccountData", index, data)) return -1;
-  ps::RunItems(kSetAccountData, data, index);
+  ps::Run<kSetAccountData>(data, index);
   return 0;
 }
 
 int CAccountSetting::GetAocEnable(int index) {
   if (!ValidAccount(index)) return 0;
   int32_t enable = 0;
-  ps::RunItems(kGetAocEnable, &enable, index);
+  ps::Run<kGetAocEnable>(&enable, index);
   return enable;
 }
 
 int CAccountSetting::GetHotelingEnable(int index) {
   int32_t enable = 0;
-  ps::RunItems(kGetHotelingEnable, &enable, index);
+  ps::Run<kGetHotelingEnable>(&enable, index);
   return enable;
 }
 
 int CAccountSetting::GetHotelingData(int index, HOTELING_DATA_T* data) {
   if (!ValidAccount(index) || data == nullptr) return -1;
-  ps::RunItems(kGetHotelingData, data, index);
+  ps::Run<kGetHotelingData>(data, index);
   return 0;
 }
 
 int CAccountSetting::SetHotelingData(int index, HOTELING_DATA_T* data) {
   if (!ValidAccount(index) || data == nullptr) return -1;
-  ps::RunItems(kSetHotelingData, data, index);
+  ps::Run<kSetHotelingData>(data, index);
   return 0;
 }
 
@@ -152,6 +152,6 @@ int CAccountSetting::SetHotelingStatus(int index, HOTELING_STATUS_T* status) {
 
 int CAccountSetting::GetConferenceData(int index, CONFERENCE_DATA_T* data) {
   if (!ValidAccount(index) || data == nullptr) return -1;
-  ps::RunItems(kGetConferenceData, data, index);
+  ps::Run<kGetConferenceData>(data, index);
   return 0;
 }

@@ -2,7 +2,8 @@
 // are made. A row names its call (with its family: cfg_, network_, setting_), its section, its
 // item, the record field it reads or fills, its read limit and its default; rows may also save a
 // section or broadcast a change, so a setter's whole run, tail included, is data. One engine
-// (RunItems) runs every table.
+// runs every table: Run<table> for the library's constexpr tables (each row compiles down to its
+// store call), RunItems for a table known only at run time.
 //
 // Writing an operation:
 //   constexpr ps::Row kGetVpnData[] = {
@@ -13,7 +14,7 @@
 //       PS_SAVE(17),
 //       PS_CHANGED(17),
 //   };
-//   ps::RunItems(kSetVpnData, data);
+//   ps::Run<kSetVpnData>(data);
 //
 // Sections and items may come from the operation: kPassedSection is the section it passes (an
 // account index, an expansion module's 40 + n), and kBase + k is item k after the base it
@@ -25,6 +26,12 @@
 #include <limits.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
+
+#include <utility>
+
+#include "platform/bus.h"
+#include "platform/store.h"
 
 namespace ps {
 
@@ -90,6 +97,11 @@ int RunItems(const Row (&rows)[N], void* record, int section = kPassedSection, i
   return RunItems(rows, N, record, section, base);
 }
 
+// The same run with the table fixed at compile time: each row becomes its store call alone,
+// as if written by hand. For the library's own operations, whose tables are constexpr.
+template <const auto& rows>
+int Run(void* record, int section = kPassedSection, int base = 0);
+
 // Saturating decimal value of a text held in a field of `width` bytes, read as the C library's
 // atoi does (leading white space, one sign, digits up to the first other character; no digits
 // is 0), never past the field.
@@ -126,7 +138,109 @@ constexpr int DecimalLimit(int limit) {
   return limit > 0 && limit <= kDecimalTextMax ? limit : RowBreaksItsField();
 }
 
+// A caller's text may fill its field without a terminator: then only the field's bytes go out.
+void SetTextField(Family family, int section, int item, const char* field, size_t width);
+void SetDecimal(Family family, int section, int item, int32_t value);
+int32_t GetDecimal(Family family, int section, int item, int limit, const char* def);
+
+inline int GetString(Family family, int section, int item, char* buffer, int size,
+                     const char* def) {
+  switch (family) {
+    case Family::network:
+      return network_get_string(section, item, buffer, size, def);
+    case Family::setting:
+      return setting_get_string(section, item, buffer, size, def);
+    case Family::cfg:
+      break;
+  }
+  return cfg_get_string(section, item, buffer, size, def);
+}
+
+inline int SetString(Family family, int section, int item, const char* text) {
+  switch (family) {
+    case Family::network:
+      return network_set_string(section, item, text);
+    case Family::setting:
+      return setting_set_string(section, item, text);
+    case Family::cfg:
+      break;
+  }
+  return cfg_set_string(section, item, text);
+}
+
+// One row's store call. Inlined with a constant row, the switches fold away and the call is
+// all that is left.
+__attribute__((always_inline)) inline void RunRow(const Row& row, char* record, int section,
+                                                  int base, int* result) {
+  const int s = row.section == kPassedSection ? section : row.section;
+  const int item = row.item >= kBase / 2 ? base + (row.item - kBase) : row.item;
+  char* field = record + row.offset;
+  int32_t value;
+  switch (row.call) {
+    case Call::kGetInt:
+      value = cfg_get_int(s, item, row.def_int);
+      memcpy(field, &value, sizeof(value));
+      break;
+    case Call::kGetText:
+      GetString(row.family, s, item, field, row.limit, row.def_text);
+      break;
+    case Call::kGetDecimal:
+      value = GetDecimal(row.family, s, item, row.limit, row.def_text);
+      memcpy(field, &value, sizeof(value));
+      break;
+    case Call::kSetInt:
+      memcpy(&value, field, sizeof(value));
+      cfg_set_int(s, item, value);
+      break;
+    case Call::kSetText:
+      SetTextField(row.family, s, item, field, row.width);
+      break;
+    case Call::kSetDecimal:
+      memcpy(&value, field, sizeof(value));
+      SetDecimal(row.family, s, item, value);
+      break;
+    case Call::kSetConstInt:
+      cfg_set_int(s, item, row.def_int);
+      break;
+    case Call::kSetConstText:
+      SetString(row.family, s, item, row.def_text);
+      break;
+    case Call::kSave:
+      cfg_save(s);
+      break;
+    case Call::kForceSave:
+      cfg_force_save(s);
+      break;
+    case Call::kBroadcast:
+      *result = ipc_broadcast(static_cast<unsigned int>(row.item), static_cast<unsigned int>(s),
+                              0, nullptr, 0);
+      break;
+    case Call::kEach:
+      for (uint32_t i = 0; i < row.count; ++i) {
+        const int element = RunItems(row.sub, row.sub_rows, field + i * row.stride, s,
+                                     item + static_cast<int>(i) * row.item_step);
+        if (element != 0) *result = element;
+      }
+      break;
+  }
+}
+
+template <const auto& rows, size_t... I>
+int RunFixed(char* record, int section, int base, std::index_sequence<I...>) {
+  int result = 0;
+  (RunRow(rows[I], record, section, base, &result), ...);
+  return result;
+}
+
 }  // namespace detail
+
+template <const auto& rows>
+int Run(void* record, int section, int base) {
+  constexpr size_t kRows = sizeof(rows) / sizeof(rows[0]);
+  return detail::RunFixed<rows>(static_cast<char*>(record), section, base,
+                                std::make_index_sequence<kRows>{});
+}
+
 }  // namespace ps
 
 #define PS_MEMBER_TYPE(Record, field) decltype(static_cast<Record*>(nullptr)->field)

@@ -168,3 +168,33 @@ TEST_F(BindingTest, DecimalOfReadsWithinItsFieldAndSaturates) {
 }
 
 }  // namespace
+
+namespace {
+
+// The compiled run of a table makes exactly the calls of the interpreted one.
+class CompiledRunTest : public BindingTest {
+ protected:
+  template <const auto& rows, class Record>
+  void ExpectSameCalls(Record* record, int section, int base) {
+    phonehost::ClearJournal();
+    ps::RunItems(rows, record, section, base);
+    const std::vector<std::string> interpreted = Calls();
+    phonehost::ClearJournal();
+    ps::Run<rows>(record, section, base);
+    EXPECT_EQ(Calls(), interpreted);
+    EXPECT_FALSE(interpreted.empty());
+  }
+};
+
+TEST_F(CompiledRunTest, CompiledRunMakesTheInterpretedCalls) {
+  Sample sample = {};
+  strcpy(sample.name, "n");
+  ExpectSameCalls<kGetSample>(&sample, 3, 0);
+  ExpectSameCalls<kSetSample>(&sample, 4, 0);
+  Entry entry = {};
+  ExpectSameCalls<kGetKey>(&entry, 41, 1056);
+  Menu menu = {};
+  ExpectSameCalls<kGetMenu>(&menu, 9, 0);
+}
+
+}  // namespace
