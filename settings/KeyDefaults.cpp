@@ -25,7 +25,7 @@ int CPhoneSetting::GetDefaultType(DEFAULT_DATA_T* data) {
   }
   int32_t item = 0;
   if (ps::keys::LocateDefault(data->key_num, &item))
-    ps::RunItems(kGetDefaultType, data, ps::kPassedSection, item);
+    ps::Run<kGetDefaultType>(data, ps::kPassedSection, item);
   return 0;
 }
 
@@ -36,6 +36,6 @@ int CPhoneSetting::GetDefaultAccount(DEFAULT_DATA_T* data) {
   }
   int32_t item = 0;
   if (ps::keys::LocateDefault(data->key_num, &item))
-    ps::RunItems(kGetDefaultAccount, data, ps::kPassedSection, item);
+    ps::Run<kGetDefaultAccount>(data, ps::kPassedSection, item);
   return 0;
 }

@@ -77,13 +77,12 @@ constexpr ps::Row kKeySetterTail[] = {
     PS_CHANGED(ps::keys::kKeySection),
 };
 
-// The rows an operation runs for the keys of one field order.
+// The table an operation runs for the keys of one field order.
 struct KeyRows {
   ItemOrder order;
-  const ps::Row* rows;
-  size_t count;
+  int (*run)(void* record, int section, int base);
 };
-#define KEY_ROWS(order, table) {ItemOrder::order, table, sizeof(table) / sizeof(table[0])}
+#define KEY_ROWS(order, table) {ItemOrder::order, &ps::Run<table>}
 
 // One key operation: the field orders it binds, and its line for a null record.
 struct KeyOperation {
@@ -147,7 +146,7 @@ bool RunKeyRows(const KeyOperation& operation, SETTING_DATA_T* data, KeyPlace* p
     const KeyRows* rows = RowsFor(operation, range.order);
     if (rows == nullptr) continue;
     *place = ps::keys::PlaceIn(range, data->key_num);
-    ps::RunItems(rows->rows, rows->count, data->key_data, place->section, place->base);
+    rows->run(data->key_data, place->section, place->base);
     return true;
   }
   return false;
@@ -164,7 +163,7 @@ int RunKeySetter(const KeyOperation& operation, SETTING_DATA_T* data) {
   if (!CheckKeyRecord(operation, data)) return -1;
   KeyPlace place;
   RunKeyRows(operation, data, &place);
-  ps::RunItems(kKeySetterTail, data);
+  ps::Run<kKeySetterTail>(data);
   return 0;
 }
 
@@ -266,7 +265,7 @@ int CPhoneSetting::SetDsskey(SETTING_DATA_T* data) {
   if (CheckDsskeyType(key) != 0) TakeDefaultType(this, data->key_num, key);
   KeyPlace place;
   RunKeyRows(kSetDsskey, data, &place);
-  ps::RunItems(kKeySetterTail, data);
+  ps::Run<kKeySetterTail>(data);
   return 0;
 }
 
