@@ -1,9 +1,8 @@
-// Pieces shared by the host's key and dial rule modules.
+// Pieces shared by the host's key and dial rule lists.
 #ifndef HOST_KEYS_INTERNAL_H
 #define HOST_KEYS_INTERNAL_H
 
-#include <string>
-#include <vector>
+#include "host/record_list.h"
 
 namespace phonehost {
 namespace keys {
@@ -12,15 +11,8 @@ namespace keys {
 bool ShouldFail(const char* call);
 bool DialListsReversed();
 
-// A row text's fields, split at tabs.
-std::vector<std::string> SplitTabs(const std::string& row);
-
-// Why `value` cannot be kept in a text field of `width` bytes of a record row ("" when it
-// can): a tab would split the row, a line break or NUL would not survive the node's C text.
-std::string FieldError(const char* name, const std::string& value, size_t width);
-
-// The text of a node field that may lack its terminator, cut at the field.
-std::string FieldText(const char* field, size_t width);
+// `own` while it holds a row or the store has no factory defaults, else `shipped`.
+const ListKind& OwnOrShipped(const ListKind& own, const ListKind& shipped);
 
 }  // namespace keys
 }  // namespace phonehost

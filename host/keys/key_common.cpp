@@ -1,11 +1,12 @@
-// The test hook that fails one key or dial rule call, and the row helpers of those lists.
-#include <string.h>
-
+// The test hooks of the key and dial rule lists, and the choice between a list's own rows
+// and the rows the host ships.
 #include <atomic>
 #include <mutex>
 
 #include "host/keys/internal.h"
 #include "host/keys/keys.h"
+#include "host/store.h"
+#include "host/store/active_store.h"
 
 namespace phonehost {
 namespace {
@@ -27,8 +28,6 @@ void ReverseDialLists(bool on) { g_reversed = on; }
 
 namespace keys {
 
-bool DialListsReversed() { return g_reversed; }
-
 bool ShouldFail(const char* call) {
   std::lock_guard<std::mutex> lock(g_hook_mutex);
   if (g_fail_countdown == 0 || g_fail_call != call) return false;
@@ -37,29 +36,11 @@ bool ShouldFail(const char* call) {
   return true;
 }
 
-std::vector<std::string> SplitTabs(const std::string& row) {
-  std::vector<std::string> fields;
-  size_t begin = 0;
-  while (true) {
-    const size_t tab = row.find('\t', begin);
-    fields.push_back(row.substr(begin, tab == std::string::npos ? std::string::npos : tab - begin));
-    if (tab == std::string::npos) return fields;
-    begin = tab + 1;
-  }
-}
+bool DialListsReversed() { return g_reversed; }
 
-std::string FieldError(const char* name, const std::string& value, size_t width) {
-  if (value.find_first_of(std::string("\t\n\r\0", 4)) != std::string::npos)
-    return std::string("the ") + name + " text holds a tab, line break or NUL, which the store "
-           "cannot keep";
-  if (value.size() > width - 1)
-    return std::string("the ") + name + " text is " + std::to_string(value.size()) +
-           " characters; the store keeps at most " + std::to_string(width - 1);
-  return "";
-}
-
-std::string FieldText(const char* field, size_t width) {
-  return std::string(field, strnlen(field, width));
+const ListKind& OwnOrShipped(const ListKind& own, const ListKind& shipped) {
+  if (store::Current().defaults.size() == 0) return own;
+  return ListRecords(own.store_kind).empty() ? shipped : own;
 }
 
 }  // namespace keys

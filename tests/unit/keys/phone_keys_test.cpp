@@ -26,7 +26,7 @@ class PhoneKeysTest : public HostTest {
   CPhoneSetting* phone() { return CPhoneSetting::GetInstance(); }
   static void AllowDss(const std::vector<int>& codes) {
     for (int code : codes)
-      ASSERT_EQ(phonehost::PutKeyType(phonehost::KeyTypeList::kDsskey, {code, "t" + std::to_string(code)}, nullptr), 0);
+      ASSERT_EQ(phonehost::AddRow(phonehost::KeyTypeKind(phonehost::KeyTypeList::kDsskey), {code, {"t" + std::to_string(code)}}, nullptr), 0);
   }
   // A record whose every byte is 'x', each field terminated at its end.
   static Key Filled() {
@@ -345,8 +345,9 @@ TEST_F(PhoneKeysTest, ListOperations) {
   EXPECT_EQ(phone()->GetDsskeyList(nullptr), -1);
   EXPECT_EQ(Calls(), std::vector<std::string>{"rl_log_info(GetDsskeyList failed, the list is null)"});
 
-  ASSERT_EQ(phonehost::PutKeyType(phonehost::KeyTypeList::kFunckey, {28, "History"}, nullptr), 0);
-  ASSERT_EQ(phonehost::PutKeyType(phonehost::KeyTypeList::kFunckey, {3, "Transfer"}, nullptr), 0);
+  const phonehost::ListKind& functions = phonehost::KeyTypeKind(phonehost::KeyTypeList::kFunckey);
+  ASSERT_EQ(phonehost::AddRow(functions, {28, {"History"}}, nullptr), 0);
+  ASSERT_EQ(phonehost::AddRow(functions, {3, {"Transfer"}}, nullptr), 0);
   ASSERT_EQ(phone()->GetFunckeyList(&list), 0);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->code, 3);
@@ -362,7 +363,7 @@ TEST_F(PhoneKeysTest, DialMenuIndexesOutsideTheRangeBecomeMinusOne) {
   const char* stored[] = {"8", "-2", "", "-1", "7", "abc", "0", " 3x"};
   const char* expected[] = {"-1", "-1", "-1", "-1", "7", "abc", "0", " 3x"};
   for (int i = 0; i < 8; ++i)
-    ASSERT_EQ(phonehost::PutDialMenuEntry(i, {stored[i], "entry " + std::to_string(i)}, nullptr), 0);
+    ASSERT_EQ(phonehost::AddRow(phonehost::DialMenuKind(), {i, {stored[i], "entry " + std::to_string(i)}}, nullptr), 0);
   DIAL_MENU_ITEM_T menu[DIAL_MENU_ITEM_COUNT];
   memset(menu, 'x', sizeof(menu));
   SETTING_DATA_T data{8, menu};
