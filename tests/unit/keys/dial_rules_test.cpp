@@ -154,6 +154,23 @@ TEST_F(DialRulesTest, DialReplaceTwinAndNullRules) {
   EXPECT_TRUE(Calls().empty());
 }
 
+// The store resolves a dial-now path below its home; one that could lead out is refused.
+TEST_F(DialRulesTest, DialNowPathsOutsideTheHomeAreRefused) {
+  EXPECT_EQ(phonehost::DialNowPlace(kPath.c_str()), "config/Phone/General/DialRule/DialNow.xml");
+  DIALNOW_DATA_T rule = {};
+  for (const char* path : {"/config/../../etc/passwd", "config/DialNow.xml", "/config//DialNow.xml",
+                           "/config/./DialNow.xml", "/", "", "/config/Dial\nNow.xml"}) {
+    const std::string text = path;
+    EXPECT_EQ(phonehost::DialNowPlace(text.c_str()), "") << text;
+    EXPECT_EQ(cfg_add_dialnow_data(text.c_str(), &rule), -1) << text;
+    EXPECT_EQ(cfg_get_dialnow_list(text.c_str()), nullptr) << text;
+  }
+  EXPECT_EQ(cfg_add_dialnow_data(nullptr, &rule), -1);
+  // Two paths are two lists.
+  ASSERT_EQ(cfg_add_dialnow_data("/config/Other.xml", &rule), 0);
+  EXPECT_TRUE(NowRules().empty());
+}
+
 TEST_F(DialRulesTest, AddAndSetHandOnTheRecordAndTheStoresResult) {
   DIALNOW_DATA_T rule = {};
   rule.index = 42;  // numbering is the store's

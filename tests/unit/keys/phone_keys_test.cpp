@@ -71,6 +71,9 @@ const KeyCase kKeyCases[] = {
      {{FIELD(type), 1056, 12}, {FIELD(label), 1057, 64}, {FIELD(param1), 1058, 512}, {FIELD(param2), 1059, 64}, {FIELD(param3), 1060, 64}}},
     {"module 0x100", &CPhoneSetting::GetDsskey, nullptr, 0x100, 41,
      {{FIELD(type), 16, 12}, {FIELD(label), 17, 64}, {FIELD(param1), 18, 512}, {FIELD(param2), 19, 64}, {FIELD(param3), 20, 64}}},
+    // As a DSS number 124 lies among module 0's keys (as a softkey it is items 916..918).
+    {"module 124", &CPhoneSetting::GetDsskey, nullptr, 124, 40,
+     {{FIELD(type), 2000, 12}, {FIELD(label), 2001, 64}, {FIELD(param1), 2002, 512}, {FIELD(param2), 2003, 64}, {FIELD(param3), 2004, 64}}},
     {"line 40", &CPhoneSetting::GetLinekey, &CPhoneSetting::SetLinekey, 40, 30,
      {{FIELD(type), 0, 12}, {FIELD(param1), 1, 512}, {FIELD(param2), 2, 64}, {FIELD(param3), 3, 64}, {FIELD(label), 4, 64}}},
     {"line 47", &CPhoneSetting::GetLinekey, &CPhoneSetting::SetLinekey, 47, 30,
@@ -252,6 +255,32 @@ TEST_F(PhoneKeysTest, EmptyTypeListRepairsSilently) {
   EXPECT_STREQ(key.type, "0");
   EXPECT_STREQ(key.label, "");
   EXPECT_TRUE(Calls({"rl_log_err", "rl_log_info"}).empty());
+}
+
+// The stored type of DSS key 50 as GetDsskey hands it out: kept when allowed, else the
+// key's default (item 4896 of section 39).
+TEST_F(PhoneKeysTest, StoredTypeRepairCases) {
+  AllowDss({13, 1234567890});
+  cfg_set_string(39, 4896, "13");
+  struct RepairCase {
+    const char* what;
+    const char* stored;
+    const char* shown;
+  };
+  const RepairCase cases[] = {
+      {"allowed", "13", "13"},
+      {"allowed, with blanks and a tail", " 13 (speed dial)", " 13 (speed d"},  // cut at 11
+      {"not allowed", "99", "13"},
+      {"empty reads as 0, not allowed", "", "13"},
+      {"overlong digits: cut to 11, not allowed", "123456789012345", "13"},
+      {"ten digits allowed", "1234567890", "1234567890"},
+  };
+  for (const RepairCase& c : cases) {
+    cfg_set_string(30, 800, c.stored);
+    Key key = Filled();
+    ASSERT_EQ(Run(&CPhoneSetting::GetDsskey, 50, &key), 0) << c.what;
+    EXPECT_STREQ(key.type, std::string(c.shown).substr(0, 11).c_str()) << c.what;
+  }
 }
 
 // The type text read by the check: well-formed codes as atoi reads them, within the field.
