@@ -263,10 +263,7 @@ int CPhoneSetting::SetDsskey(SETTING_DATA_T* data) {
   if (!CheckKeyRecord(kSetDsskey, data)) return -1;
   Key* key = static_cast<Key*>(data->key_data);
   if (CheckDsskeyType(key) != 0) TakeDefaultType(this, data->key_num, key);
-  KeyPlace place;
-  RunKeyRows(kSetDsskey, data, &place);
-  ps::Run<kKeySetterTail>(data);
-  return 0;
+  return RunKeySetter(kSetDsskey, data);
 }
 
 int CPhoneSetting::GetLinekey(SETTING_DATA_T* data) { return RunKeyGetter(kGetLinekey, data); }
