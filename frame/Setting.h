@@ -5,6 +5,7 @@
 
 #include "frame/Export.h"
 #include "settings/GeneralSetting.h"
+#include "platform/dial_records.h"
 
 typedef int (*CONTROL_CALLBACK_T)(unsigned int, unsigned int, unsigned int, void*, int);
 
@@ -71,6 +72,20 @@ class PS_EXPORT CSetting {
   int GetLocalDistinctiveRinging(char* ring_text, char* ring_tone, int size);
 
   // --- Dial rules --------------------------------------------------------------------------
+
+  // The store's dial-now list (in the file kDialNowPath) and dial-replace list. Add leaves
+  // the numbering to the store; Set replaces the rule numbered rule->index. Each gives the
+  // store's result, or -1 for a null rule.
+  static const char kDialNowPath[];
+  int AddDialNowRule(DIALNOW_DATA_T* rule);
+  int SetDialNowRule(DIALNOW_DATA_T* rule);
+  int AddDialReplaceRule(DIALREPLACE_DATA_T* rule);
+  int SetDialReplaceRule(DIALREPLACE_DATA_T* rule);
+  // Deletes the rule numbered rule->index (the only field read) and moves every later rule
+  // down by one, so the numbers stay dense. 0, also when no rule has that number; -1 for a
+  // null rule.
+  int DelDialNowRule(DIALNOW_DATA_T* rule);
+  int DelDialReplaceRule(DIALREPLACE_DATA_T* rule);
 
   CONTROL_CALLBACK_T control_callback = nullptr;
 };

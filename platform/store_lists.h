@@ -35,4 +35,38 @@ int cfg_del_ic_doorkey(int key_id);
 }
 #endif
 
+// --- Programmable keys and dial rules ---------------------------------------------------------
+#include "platform/dial_records.h"
+#include "platform/key_records.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Key type lists, fresh on every call; null when empty. Nodes go back through rl_free.
+SOFTKEY_LIST_T* cfg_get_softkey_list(void);
+SOFTKEY_LIST_T* cfg_get_linekey_list(void);
+SOFTKEY_LIST_T* cfg_get_funckey_list(void);
+SOFTKEY_LIST_T* cfg_get_dsskey_list(void);
+// Fills `buffer` (`size` bytes, DIAL_MENU_SIZE for the whole menu) with the dial menu's eight
+// entries. 0 on success, -1 for a null or short buffer.
+int cfg_get_whole_dial_menu_item(void* buffer, int size);
+
+// The dial-now list kept in the file `path`, and the dial-replace list. A list comes out
+// fresh, its nodes malloc'd (rl_free each). Add numbers the new rule after the last one;
+// set stores the rule as entry `index`; remove drops entry `index`. 0 on success, -1 on a
+// failure (a bad path or rule, no such entry, the store failed).
+DIALNOW_DATA_T* cfg_get_dialnow_list(const char* path);
+int cfg_add_dialnow_data(const char* path, DIALNOW_DATA_T* rule);
+int cfg_set_dialnow_data(const char* path, int index, DIALNOW_DATA_T* rule);
+int cfg_remove_dialnow_data(const char* path, int index);
+DIALREPLACE_DATA_T* cfg_get_dialreplace_list(void);
+int cfg_add_dialreplace_data(DIALREPLACE_DATA_T* rule);
+int cfg_set_dialreplace_data(int index, DIALREPLACE_DATA_T* rule);
+int cfg_remove_dialreplace_data(int index);
+
+#ifdef __cplusplus
+}
+#endif
+
 #endif

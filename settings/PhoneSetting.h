@@ -3,6 +3,7 @@
 #define SETTINGS_PHONESETTING_H
 
 #include "frame/Export.h"
+#include "settings/PhoneKeys.h"
 
 class PS_EXPORT CPhoneSetting {
  public:
@@ -20,7 +21,40 @@ class PS_EXPORT CPhoneSetting {
 
   // --- Programmable keys -------------------------------------------------------------------
 
+  // Fresh key type lists from the store, null when empty; the caller rl_frees every node.
+  // 0, or -1 for a null argument. The DSS keys' list is the set of allowed DSS key types.
+  int GetSoftkeyList(SOFTKEY_LIST_T** list);
+  int GetLinekeyList(SOFTKEY_LIST_T** list);
+  int GetFunckeyList(SOFTKEY_LIST_T** list);
+  int GetDsskeyList(SOFTKEY_LIST_T** list);
+
+  // One key named by data->key_num into or from the GENERAL_PROGRAMABLE_KEY_STR_T at
+  // data->key_data. A key number the operation does not bind is no failure: a getter leaves
+  // the record as it was, a setter writes nothing yet saves section 30 and broadcasts.
+  // 0, or -1 (one log line) for a null record or key_data.
+  // DSS keys 48..57 and expansion-module keys (m * 256 + 64 + k): a type off the DSS type
+  // list is repaired, to the key's default type or, on a module, by blanking the record.
+  int GetDsskey(SETTING_DATA_T* data);
+  // Writes DSS keys 48..57 only; a type off the list is replaced in the caller's record.
+  int SetDsskey(SETTING_DATA_T* data);
+  int GetLinekey(SETTING_DATA_T* data);  // keys 40..47
+  int SetLinekey(SETTING_DATA_T* data);
+  int GetFunckey(SETTING_DATA_T* data);  // 17, 18, 19, 22, 24, 27, 31, 39
+  int SetFunckey(SETTING_DATA_T* data);  // those and 30
+  int GetSoftkey(SETTING_DATA_T* data);  // 32..35 and 124
+  int SetSoftkey(SETTING_DATA_T* data);  // 32..35: type, label, param1, param2
+  // Key 8: the whole dial menu into the DIAL_MENU_ITEM_COUNT entries at data->key_data, an
+  // index outside -1..7 (or empty) made "-1". -1 for a null record or another key number.
+  int GetDialMenuItem(SETTING_DATA_T* data);
+  // 0 when key->type is on the DSS type list, else -1. The record is never changed.
+  int CheckDsskeyType(GENERAL_PROGRAMABLE_KEY_STR_T* key);
+
   // --- Key defaults ------------------------------------------------------------------------
+
+  // A key's factory default type (at most 11 characters) or account from section 39, by
+  // data->key_num; a key without a default leaves the record as it was. 0, or -1 for null.
+  int GetDefaultType(DEFAULT_DATA_T* data);
+  int GetDefaultAccount(DEFAULT_DATA_T* data);
 
   // --- Balance query -----------------------------------------------------------------------
 };

@@ -1,0 +1,2 @@
+# The key-number mapping and the decimal readers are internal: the test links the objects.
+set(AREA_LINKS_OBJECTS ON)
