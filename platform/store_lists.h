@@ -16,6 +16,11 @@ void cfg_destroy_schedule_list(SCHEDULE_LIST_NODE_T* head);
 CARD_SCHEDULE_T* cfg_get_cardschedule_list(void);
 void cfg_destory_cardschedule_list(CARD_SCHEDULE_T* head);
 
+// Fresh lists of the languages of a section (49: the model's) and of the time zones, null when
+// there are none; the caller frees every node with rl_free.
+LANGUAGE_LIST_T* cfg_get_lang_list(int section);
+TIMEZONE_LIST_T* cfg_get_timezone_list(void);
+
 #ifdef __cplusplus
 }
 #endif
