@@ -1,7 +1,9 @@
 // The language and time-zone lists the host ships (data/languages.txt, data/timezones.txt,
-// beside the factory defaults): read once, handed out as a fresh malloc'd list per request.
+// beside the factory defaults): read once, handed out as a fresh calloc'd list per request,
+// in id order.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,59 +37,52 @@ bool ParseNumber(const std::string& word, int* value) {
   return true;
 }
 
-// Lines that are neither blank nor comments, with their line numbers.
-std::vector<std::pair<int, std::string>> DataLines(const std::string& path) {
-  std::vector<std::pair<int, std::string>> lines;
-  std::ifstream in(path);
-  if (!in) {
-    rl_log_err("store: cannot read the list file %s.", path.c_str());
-    return lines;
-  }
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    lines.emplace_back(number, line);
-  }
-  return lines;
+// Splits a data line at its tabs.
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  size_t begin = 0;
+  for (size_t tab; (tab = line.find('\t', begin)) != std::string::npos; begin = tab + 1)
+    cells.push_back(line.substr(begin, tab - begin));
+  cells.push_back(line.substr(begin));
+  return cells;
 }
 
 // A name must fit a node's 64-byte field whole: a cut name would name another zone.
 constexpr size_t kNameMax = 63;
 
-// "section id name", the name being the rest of the line.
-std::vector<ListEntry> LoadLanguages() {
-  const std::string path = DataFile("languages.txt");
+// Rows of a data file: "id<TAB>cells" a line, blank lines and '#' comments skipped. A row with
+// another cell count, a bad id or an empty or too long name is logged and skipped.
+std::vector<ListEntry> LoadRows(const std::string& name, bool has_section) {
+  const std::string path = DataFile(name);
   std::vector<ListEntry> entries;
-  for (const auto& [number, line] : DataLines(path)) {
-    const size_t first = line.find(' ');
-    const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
-    ListEntry entry;
-    if (second == std::string::npos || !ParseNumber(line.substr(0, first), &entry.section) ||
-        !ParseNumber(line.substr(first + 1, second - first - 1), &entry.id) ||
-        second + 1 >= line.size() || line.size() - second - 1 > kNameMax) {
-      rl_log_err("store: %s line %d is not \"section id name\"; skipped.", path.c_str(), number);
+  std::ifstream in(path);
+  if (!in) {
+    rl_log_err("store: cannot read the list file %s.", path.c_str());
+    return entries;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> cells = Cells(line);
+    ListEntry entry{-1, 0, ""};
+    const size_t expected = has_section ? 3 : 2;
+    if (cells.size() != expected || !ParseNumber(cells[0], &entry.id) ||
+        (has_section && !ParseNumber(cells[1], &entry.section)) || cells.back().empty() ||
+        cells.back().size() > kNameMax) {
+      rl_log_err("store: %s line %d is not a list row; skipped.", path.c_str(), number);
       continue;
     }
-    entry.name = line.substr(second + 1);
+    entry.name = cells.back();
     entries.push_back(std::move(entry));
   }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const ListEntry& a, const ListEntry& b) { return a.id < b.id; });
   return entries;
 }
 
-// One zone name a line; its id is its position.
-std::vector<ListEntry> LoadTimeZones() {
-  const std::string path = DataFile("timezones.txt");
-  std::vector<ListEntry> entries;
-  for (const auto& [number, line] : DataLines(path)) {
-    if (line.size() > kNameMax || line.find_first_of(" \t") != std::string::npos) {
-      rl_log_err("store: %s line %d is not a zone name; skipped.", path.c_str(), number);
-      continue;
-    }
-    entries.push_back(ListEntry{-1, static_cast<int>(entries.size()), line});
-  }
-  return entries;
-}
+std::vector<ListEntry> LoadLanguages() { return LoadRows("languages.txt", true); }
+std::vector<ListEntry> LoadTimeZones() { return LoadRows("timezones.txt", false); }
 
 // Shipped data: read on first use, never changed afterwards.
 const std::vector<ListEntry>& Languages() {

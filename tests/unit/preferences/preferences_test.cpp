@@ -502,17 +502,13 @@ TEST_F(PreferencesTest, SetFirstLanguageKeepsTheNodesThemselves) {
   EXPECT_EQ(list.Ids(), (std::vector<int>{1, 0, 2}));
 }
 
-// The shipped data files, read the way the host reads them.
-std::vector<std::string> DataNames(const std::string& file, int name_field) {
+// The names of a shipped data file ("id<TAB>...<TAB>name" lines, already in id order).
+std::vector<std::string> DataNames(const std::string& file) {
   std::ifstream in(std::string(PS_SOURCE_DIR) + "/host/data/" + file);
   std::vector<std::string> names;
   std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    size_t at = 0;
-    for (int i = 0; i < name_field; ++i) at = line.find(' ', at) + 1;
-    names.push_back(line.substr(at));
-  }
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] != '#') names.push_back(line.substr(line.rfind('\t') + 1));
   return names;
 }
 
@@ -537,7 +533,7 @@ TEST_F(PreferencesTest, LanguageListIsAFreshCopyOfTheShippedLanguages) {
   ASSERT_NE(first, nullptr);
   EXPECT_NE(first, second);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"cfg_get_lang_list(49)", "cfg_get_lang_list(49)"}));
-  const std::vector<std::string> shipped = DataNames("languages.txt", 2);
+  const std::vector<std::string> shipped = DataNames("languages.txt");
   ASSERT_GE(shipped.size(), 2u);
   EXPECT_EQ(first->id, 0);
   // The caller may reorder its own copy without touching the next one.
@@ -555,7 +551,7 @@ TEST_F(PreferencesTest, TimeZoneListIsAFreshCopyOfTheShippedZones) {
   std::vector<int> ids;
   for (const TIMEZONE_LIST_T* node = head; node != nullptr; node = node->next) ids.push_back(node->id);
   const std::vector<std::string> names = NamesAndFree(head);
-  EXPECT_EQ(names, DataNames("timezones.txt", 0));
+  EXPECT_EQ(names, DataNames("timezones.txt"));
   EXPECT_GT(names.size(), 300u);
   EXPECT_EQ(names[0], "UTC");
   EXPECT_NE(std::find(names.begin(), names.end(), "Europe/Berlin"), names.end());
