@@ -14,28 +14,28 @@ CNetworkSetting* Net() { return CNetworkSetting::GetInstance(); }
 #define NET_GET(Record, Fn) [](int, void* r) { return Net()->Fn(static_cast<Record*>(r)); }
 
 const cli::SecretRecordDescription kPPPoE = {
-    {"pppoe", "PPPoE account (setting it makes the connection type 1)", false, 0, 0,
+    {"pppoe", "PPPoE account (setting it makes the connection type 1)", cli::IndexSet{},
      sizeof(PPPOE_STR), NET_GET(PPPOE_STR, GetPPPoEData), NET_GET(PPPOE_STR, SetPPPoEData),
      {
-         CLI_TEXT_FIELD(PPPOE_STR, text_16),
-         CLI_TEXT_FIELD(PPPOE_STR, text_17),
+         CLI_FIELD(PPPOE_STR, text_16),
+         CLI_FIELD(PPPOE_STR, text_17),
      }},
     {"text_17"}};
 PS_CLI_SECRET_RECORD(kPPPoE);
 
 #define LAN_FIELDS                                                                       \
-  CLI_TEXT_FIELD(LAN_STR, type), CLI_TEXT_FIELD(LAN_STR, type_7),                        \
-      CLI_TEXT_FIELD(LAN_STR, type_8), CLI_TEXT_FIELD(LAN_STR, ip),                      \
-      CLI_TEXT_FIELD(LAN_STR, subnet_mask), CLI_TEXT_FIELD(LAN_STR, gateway),            \
-      CLI_TEXT_FIELD(LAN_STR, primary_dns), CLI_TEXT_FIELD(LAN_STR, secondary_dns)
+  CLI_FIELD(LAN_STR, type), CLI_FIELD(LAN_STR, type_7),                        \
+      CLI_FIELD(LAN_STR, type_8), CLI_FIELD(LAN_STR, ip),                      \
+      CLI_FIELD(LAN_STR, subnet_mask), CLI_FIELD(LAN_STR, gateway),            \
+      CLI_FIELD(LAN_STR, primary_dns), CLI_FIELD(LAN_STR, secondary_dns)
 
 const cli::RecordDescription kLan = {
-    "lan", "configured LAN addresses", false, 0, 0, sizeof(LAN_STR),
+    "lan", "configured LAN addresses", cli::IndexSet{}, sizeof(LAN_STR),
     NET_GET(LAN_STR, GetLanData), NET_GET(LAN_STR, SetLanData), {LAN_FIELDS}};
 PS_CLI_RECORD(kLan);
 
 const cli::RecordDescription kLanStatus = {
-    "lan-status", "live LAN addresses with the configured types (read-only)", false, 0, 0,
+    "lan-status", "live LAN addresses with the configured types (read-only)", cli::IndexSet{},
     sizeof(LAN_STR), NET_GET(LAN_STR, GetLanStatus), nullptr, {LAN_FIELDS}};
 PS_CLI_RECORD(kLanStatus);
 
@@ -56,72 +56,71 @@ int GetLanLive(int, void* record) {
   return 0;
 }
 const cli::RecordDescription kLanLive = {
-    "lan-live", "live network status as published (not saved; setting it tells listeners)",
-    false, 0, 0, sizeof(LAN_DATA), GetLanLive,
+    "lan-live", "live network status as published (not saved; setting it tells listeners)", cli::IndexSet{}, sizeof(LAN_DATA), GetLanLive,
     NET_GET(LAN_DATA, SetLanStatus),
     {
-        CLI_INT_FIELD(LAN_DATA, status),
-        CLI_TEXT_FIELD(LAN_DATA, ip),
-        CLI_TEXT_FIELD(LAN_DATA, subnet_mask),
-        CLI_TEXT_FIELD(LAN_DATA, gateway),
-        CLI_TEXT_FIELD(LAN_DATA, primary_dns),
-        CLI_TEXT_FIELD(LAN_DATA, secondary_dns),
+        CLI_FIELD(LAN_DATA, status),
+        CLI_FIELD(LAN_DATA, ip),
+        CLI_FIELD(LAN_DATA, subnet_mask),
+        CLI_FIELD(LAN_DATA, gateway),
+        CLI_FIELD(LAN_DATA, primary_dns),
+        CLI_FIELD(LAN_DATA, secondary_dns),
     }};
 PS_CLI_RECORD(kLanLive);
 
 const cli::RecordDescription kRouter = {
-    "router", "router (PC port) settings", false, 0, 0, sizeof(NETWORK_PC_STR),
+    "router", "router (PC port) settings", cli::IndexSet{}, sizeof(NETWORK_PC_STR),
     NET_GET(NETWORK_PC_STR, GetRouterData), NET_GET(NETWORK_PC_STR, SetRouterData),
     {
-        CLI_TEXT_FIELD(NETWORK_PC_STR, text_32),
-        CLI_TEXT_FIELD(NETWORK_PC_STR, text_35),
-        CLI_TEXT_FIELD(NETWORK_PC_STR, text_33),
-        CLI_TEXT_FIELD(NETWORK_PC_STR, text_34),
-        CLI_TEXT_FIELD(NETWORK_PC_STR, text_36),
-        CLI_TEXT_FIELD(NETWORK_PC_STR, text_37),
+        CLI_FIELD(NETWORK_PC_STR, text_32),
+        CLI_FIELD(NETWORK_PC_STR, text_35),
+        CLI_FIELD(NETWORK_PC_STR, text_33),
+        CLI_FIELD(NETWORK_PC_STR, text_34),
+        CLI_FIELD(NETWORK_PC_STR, text_36),
+        CLI_FIELD(NETWORK_PC_STR, text_37),
     }};
 PS_CLI_RECORD(kRouter);
 
 const cli::RecordDescription kVlan = {
-    "vlan", "VLAN settings (saved without telling the network service)", false, 0, 0,
+    "vlan", "VLAN settings (saved without telling the network service)", cli::IndexSet{},
     sizeof(VLAN_STR), NET_GET(VLAN_STR, GetVlanData), NET_GET(VLAN_STR, SetVlanData),
     {
-        CLI_TEXT_FIELD(VLAN_STR, text_128),
-        CLI_TEXT_FIELD(VLAN_STR, text_129),
-        CLI_TEXT_FIELD(VLAN_STR, text_130),
-        CLI_TEXT_FIELD(VLAN_STR, text_131),
-        CLI_TEXT_FIELD(VLAN_STR, text_132),
-        CLI_TEXT_FIELD(VLAN_STR, text_133),
+        CLI_FIELD(VLAN_STR, text_128),
+        CLI_FIELD(VLAN_STR, text_129),
+        CLI_FIELD(VLAN_STR, text_130),
+        CLI_FIELD(VLAN_STR, text_131),
+        CLI_FIELD(VLAN_STR, text_132),
+        CLI_FIELD(VLAN_STR, text_133),
     }};
 PS_CLI_RECORD(kVlan);
 
 const cli::RecordDescription kWebServer = {
-    "webserver", "web server settings", false, 0, 0, sizeof(WEBSERVER_STR_EX),
+    "webserver", "web server settings", cli::IndexSet{}, sizeof(WEBSERVER_STR_EX),
     NET_GET(WEBSERVER_STR_EX, GetWebServerData), NET_GET(WEBSERVER_STR_EX, SetWebServerData),
     {
-        CLI_TEXT_FIELD(WEBSERVER_STR_EX, text_323),
-        CLI_TEXT_FIELD(WEBSERVER_STR_EX, text_144),
-        CLI_TEXT_FIELD(WEBSERVER_STR_EX, text_145),
-        CLI_TEXT_FIELD(WEBSERVER_STR_EX, text_146),
+        CLI_FIELD(WEBSERVER_STR_EX, text_323),
+        CLI_FIELD(WEBSERVER_STR_EX, text_144),
+        CLI_FIELD(WEBSERVER_STR_EX, text_145),
+        CLI_FIELD(WEBSERVER_STR_EX, text_146),
     }};
 PS_CLI_RECORD(kWebServer);
 
 const cli::SecretRecordDescription k8021X = {
-    {"8021x", "802.1X settings", false, 0, 0, sizeof(IEEE8021X_STR),
+    {"8021x", "802.1X settings", cli::IndexSet{}, sizeof(IEEE8021X_STR),
      NET_GET(IEEE8021X_STR, Get8021XData), NET_GET(IEEE8021X_STR, Set8021XData),
      {
-         CLI_TEXT_FIELD(IEEE8021X_STR, text_64),
-         CLI_TEXT_FIELD(IEEE8021X_STR, text_65),
-         CLI_TEXT_FIELD(IEEE8021X_STR, text_66),
+         CLI_FIELD(IEEE8021X_STR, text_64),
+         CLI_FIELD(IEEE8021X_STR, text_65),
+         CLI_FIELD(IEEE8021X_STR, text_66),
      }},
     {"text_66"}};
 PS_CLI_SECRET_RECORD(k8021X);
 
 const cli::SecretRecordDescription kVpn = {
-    {"vpn", "VPN settings", false, 0, 0, sizeof(VPN_STR), NET_GET(VPN_STR, GetVpnData),
+    {"vpn", "VPN settings", cli::IndexSet{}, sizeof(VPN_STR), NET_GET(VPN_STR, GetVpnData),
      NET_GET(VPN_STR, SetVpnData),
      {
-         CLI_TEXT_FIELD(VPN_STR, text_147),
+         CLI_FIELD(VPN_STR, text_147),
      }},
     {"text_147"}};
 PS_CLI_SECRET_RECORD(kVpn);
@@ -141,14 +140,12 @@ int SetPhoneStatusView(int, void* record) {
   auto* view = static_cast<PhoneStatusView*>(record);
   return Net()->SetPhoneStatus(view->name, &view->status);
 }
-#define STATUS_FIELD(field)                                                                  \
-  {                                                                                          \
-#field, offsetof(PhoneStatusView, status) + offsetof(STATUS_GENERAL_STR, field),         \
-        cli::FieldKind::Text, sizeof(STATUS_GENERAL_STR::field), true                        \
-  }
+// The status's own fields shown at the top level, beside the name.
+#define STATUS_FIELD(field)                                                                \
+  ::cli::MakeField<PS_CLI_FIELD_TYPE(STATUS_GENERAL_STR, field)>(                          \
+      #field, offsetof(PhoneStatusView, status) + offsetof(STATUS_GENERAL_STR, field), true)
 const cli::RecordDescription kPhoneStatus = {
-    "phone-status", "device status and the model options it feeds (live, not saved)", false, 0,
-    0, sizeof(PhoneStatusView), GetPhoneStatusView, SetPhoneStatusView,
+    "phone-status", "device status and the model options it feeds (live, not saved)", cli::IndexSet{}, sizeof(PhoneStatusView), GetPhoneStatusView, SetPhoneStatusView,
     {
         STATUS_FIELD(model),
         STATUS_FIELD(firmware_version),
@@ -156,7 +153,7 @@ const cli::RecordDescription kPhoneStatus = {
         STATUS_FIELD(text_4),
         STATUS_FIELD(text_7),
         STATUS_FIELD(text_8),
-        CLI_TEXT_FIELD(PhoneStatusView, name),
+        CLI_FIELD(PhoneStatusView, name),
     }};
 PS_CLI_RECORD(kPhoneStatus);
 
@@ -182,16 +179,16 @@ int GetNetworkValues(int, void* record) {
   return 0;
 }
 const cli::RecordDescription kNetworkValues = {
-    "network-status", "live address, MAC, firmware and status values (read-only)", false, 0, 0,
+    "network-status", "live address, MAC, firmware and status values (read-only)", cli::IndexSet{},
     sizeof(NetworkValues), GetNetworkValues, nullptr,
     {
-        CLI_TEXT_FIELD(NetworkValues, local_ip),
-        CLI_TEXT_FIELD(NetworkValues, subnet_mask),
-        CLI_TEXT_FIELD(NetworkValues, mac),
-        CLI_TEXT_FIELD(NetworkValues, firmware),
-        CLI_TEXT_FIELD(NetworkValues, network_status),
-        CLI_TEXT_FIELD(NetworkValues, sntp_status),
-        CLI_TEXT_FIELD(NetworkValues, connect_type),
+        CLI_FIELD(NetworkValues, local_ip),
+        CLI_FIELD(NetworkValues, subnet_mask),
+        CLI_FIELD(NetworkValues, mac),
+        CLI_FIELD(NetworkValues, firmware),
+        CLI_FIELD(NetworkValues, network_status),
+        CLI_FIELD(NetworkValues, sntp_status),
+        CLI_FIELD(NetworkValues, connect_type),
     }};
 PS_CLI_RECORD(kNetworkValues);
 
