@@ -56,8 +56,8 @@ int GetLanLive(int, void* record) {
   return 0;
 }
 const cli::RecordDescription kLanLive = {
-    "lan-live", "live network status as published (not saved; setting it tells listeners)", cli::IndexSet{}, sizeof(LAN_DATA), GetLanLive,
-    NET_GET(LAN_DATA, SetLanStatus),
+    "lan-live", "live network status as published (not saved; setting it tells listeners)",
+    cli::IndexSet{}, sizeof(LAN_DATA), GetLanLive, NET_GET(LAN_DATA, SetLanStatus),
     {
         CLI_FIELD(LAN_DATA, status),
         CLI_FIELD(LAN_DATA, ip),
@@ -145,7 +145,8 @@ int SetPhoneStatusView(int, void* record) {
   ::cli::MakeField<PS_CLI_FIELD_TYPE(STATUS_GENERAL_STR, field)>(                          \
       #field, offsetof(PhoneStatusView, status) + offsetof(STATUS_GENERAL_STR, field), true)
 const cli::RecordDescription kPhoneStatus = {
-    "phone-status", "device status and the model options it feeds (live, not saved)", cli::IndexSet{}, sizeof(PhoneStatusView), GetPhoneStatusView, SetPhoneStatusView,
+    "phone-status", "device status and the model options it feeds (live, not saved)",
+    cli::IndexSet{}, sizeof(PhoneStatusView), GetPhoneStatusView, SetPhoneStatusView,
     {
         STATUS_FIELD(model),
         STATUS_FIELD(firmware_version),

@@ -77,7 +77,8 @@ struct ModelValue {
   char model[64];
 };
 const cli::RecordDescription kModel = {
-    "model", "the reported model (show) / the preferred model (set; show does not read it)", cli::IndexSet{}, sizeof(ModelValue),
+    "model", "the reported model (show) / the preferred model (set; show does not read it)",
+    cli::IndexSet{}, sizeof(ModelValue),
     [](int, void* r) { return Phone()->GetPhoneModel(static_cast<ModelValue*>(r)->model); },
     [](int, void* r) { return Phone()->SetPhoneModel(static_cast<ModelValue*>(r)->model); },
     {
