@@ -64,6 +64,10 @@ DIALREPLACE_DATA_T* cfg_get_dialreplace_list(void);
 int cfg_add_dialreplace_data(DIALREPLACE_DATA_T* rule);
 int cfg_set_dialreplace_data(int index, DIALREPLACE_DATA_T* rule);
 int cfg_remove_dialreplace_data(int index);
+// Fresh lists of the languages of a section (49: the model's) and of the time zones, null when
+// there are none; the caller frees every node with rl_free.
+LANGUAGE_LIST_T* cfg_get_lang_list(int section);
+TIMEZONE_LIST_T* cfg_get_timezone_list(void);
 
 #ifdef __cplusplus
 }

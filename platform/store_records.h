@@ -53,6 +53,20 @@ typedef struct KEY_INFO_LIST_T {
   char value[64];
   struct KEY_INFO_LIST_T* next;
 } KEY_INFO_LIST_T;
+// One language the device offers (cfg_get_lang_list); nodes go back through rl_free.
+typedef struct LANGUAGE_LIST_T {
+  int32_t id;
+  char name[64];
+  struct LANGUAGE_LIST_T* next;
+} LANGUAGE_LIST_T;
+
+// One time zone the device offers (cfg_get_timezone_list), by its zone database name; nodes go
+// back through rl_free.
+typedef struct TIMEZONE_LIST_T {
+  int32_t id;
+  char name[64];
+  struct TIMEZONE_LIST_T* next;
+} TIMEZONE_LIST_T;
 
 #ifdef __cplusplus
 }

@@ -4,6 +4,7 @@
 
 #include "frame/Export.h"
 #include "settings/PhoneKeys.h"
+#include "settings/PhonePreferences.h"
 
 class PS_EXPORT CPhoneSetting {
  public:
@@ -18,6 +19,59 @@ class PS_EXPORT CPhoneSetting {
   int OnCtrlMessage(unsigned int message, unsigned int param1, unsigned int param2, void* data);
 
   // --- Preferences -------------------------------------------------------------------------
+  // A null record or buffer gives -1 with one error line unless said otherwise; else 0.
+
+  // Stores the head of a fresh time-zone list into the caller's head pointer, whose address
+  // `head` is (declared with the node type); the caller frees the nodes with rl_free.
+  int GetTimeZoneList(TIMEZONE_LIST_T* head);
+  int GetSntpData(SETTING_SNTP_STR* data);
+  // Writes the servers only when enable is exactly "1"; always saves and broadcasts the
+  // change and the SNTP status.
+  int SetSntpData(SETTING_SNTP_STR* data);
+  int GetDatetimeFormat(SETTING_DATETIME_STR* data);
+  int SetDatetimeFormat(SETTING_DATETIME_STR* data);
+  // Volumes: each non-null argument (12 bytes) is read or written, a null one skipped; the
+  // setters always force-save section 26 and broadcast it. Always 0.
+  int GetHandsetVolume(char* first, char* second, char* third);
+  int GetHeadsetVolume(char* first, char* second, char* third);
+  int GetHandfreeVolume(char* first, char* second, char* third);
+  int SetHandsetVolume(char* first, char* second, char* third);
+  int SetHeadsetVolume(char* first, char* second, char* third);
+  int SetHandfreeVolume(char* first, char* second, char* third);
+  int GetBacklight(SETTING_BKLIGHT_STR* data);
+  int SetBacklight(SETTING_BKLIGHT_STR* data);
+  int GetLoginInfo(SETTING_LOGIN_STR* data);
+  int SetLoginInfo(SETTING_LOGIN_STR* data);
+  // Fills `password` with the PIN; `user_name` is left as it was.
+  int GetPinInfo(SETTING_LOGIN_STR* data);
+  // As GetTimeZoneList, for the model's languages.
+  int GetLanguageList(LANGUAGE_LIST_T* head);
+  int GetLanguageType(char* buffer);  // 12 bytes
+  int SetLanguageType(char* language);
+  // Moves the first node named `language` to the head of *pLangList; -1 when there is none.
+  int SetFirstLanguage(LANGUAGE_LIST_T** pLangList, char* language);
+  int GetRingToneType(SETTING_RINGTONE_STR* data);
+  int SetRingToneType(SETTING_RINGTONE_STR* data);
+  // The store's result, unchanged.
+  int ResetToFactory();
+  // Asks the provisioning service to run, in mode 3 or in `mode`.
+  void RunAutop();
+  void RunAutop(int mode);
+  // The model as the device status reports it (64 bytes).
+  int GetPhoneModel(char* buffer);
+  // Writes the model preference, which GetPhoneModel does not read.
+  int SetPhoneModel(char* model);
+  // Null gives -1 silently.
+  int GetLDAPSetting(LDAP_STR* data);
+  int GetQuickResetMode();
+  int GetOKToReset();
+  int GetLogLevel();
+  // Always 0.
+  int SetLogLevel(int level);
+  // Null gives -1 silently.
+  int GetGreetMsg(GREET_MSG* data);
+  // Null gives -1 silently.
+  int GetOpenDoorLCDMsg(OPENDOOR_LCD_MSG* data);
 
   // --- Programmable keys -------------------------------------------------------------------
 

@@ -1,0 +1,407 @@
+// CPhoneSetting: the phone's own preferences (section 26), the model (29), the directory (21),
+// the language and time-zone lists, and the reset and provisioning requests.
+#include <string.h>
+
+#include "platform/bus.h"
+#include "platform/runtime.h"
+#include "platform/store.h"
+#include "platform/store_lists.h"
+#include "settings/ArgumentRows.h"
+#include "settings/Binding.h"
+#include "settings/PhonePreferencesLayout.h"
+#include "settings/PhoneSetting.h"
+
+namespace {
+
+constexpr int kDirectory = 21;
+constexpr int kPreferences = 26;
+constexpr int kStatus = 29;
+constexpr int kModelOptions = 49;  // the section whose languages the device offers
+
+// The provisioning request: ipc_send to the provisioning service, run mode 3 unless given.
+constexpr unsigned int kProvisioningService = 3;
+constexpr unsigned int kRunProvisioning = 5;
+constexpr int kDefaultRunMode = 3;
+
+constexpr int kSntpStatusKind = 3;
+
+constexpr ps::Row kGetSntpData[] = {
+    PS_GET_TEXT(cfg, SETTING_SNTP_STR, enable, kPreferences, 72, 12, ""),
+    PS_GET_TEXT(cfg, SETTING_SNTP_STR, text_64, kPreferences, 64, 64, ""),
+    PS_GET_TEXT(cfg, SETTING_SNTP_STR, text_65, kPreferences, 65, 64, ""),
+    PS_GET_TEXT(cfg, SETTING_SNTP_STR, text_66, kPreferences, 66, 64, ""),
+    PS_GET_TEXT(cfg, SETTING_SNTP_STR, text_67, kPreferences, 67, 64, ""),
+    PS_GET_TEXT(cfg, SETTING_SNTP_STR, text_68, kPreferences, 68, 12, ""),
+};
+// The setter in three steps: the enable, the servers (only when enabled), the tail.
+constexpr ps::Row kSetSntpEnable[] = {
+    PS_SET_TEXT(setting, SETTING_SNTP_STR, enable, kPreferences, 72),
+};
+constexpr ps::Row kSetSntpServers[] = {
+    PS_SET_TEXT(cfg, SETTING_SNTP_STR, text_64, kPreferences, 64),
+    PS_SET_TEXT(cfg, SETTING_SNTP_STR, text_65, kPreferences, 65),
+    PS_SET_TEXT(cfg, SETTING_SNTP_STR, text_66, kPreferences, 66),
+    PS_SET_TEXT(cfg, SETTING_SNTP_STR, text_67, kPreferences, 67),
+    PS_SET_TEXT(cfg, SETTING_SNTP_STR, text_68, kPreferences, 68),
+};
+constexpr ps::Row kSetSntpTail[] = {
+    PS_SAVE(kPreferences),
+    PS_CHANGED(kPreferences),
+    PS_BROADCAST(ps::kStatusChanged, kSntpStatusKind),
+};
+
+constexpr ps::Row kGetDatetimeFormat[] = {
+    PS_GET_TEXT(cfg, SETTING_DATETIME_STR, text_33, kPreferences, 33, 12, ""),
+    PS_GET_TEXT(cfg, SETTING_DATETIME_STR, text_34, kPreferences, 34, 12, ""),
+};
+constexpr ps::Row kSetDatetimeFormat[] = {
+    PS_SET_TEXT(cfg, SETTING_DATETIME_STR, text_33, kPreferences, 33),
+    PS_SET_TEXT(cfg, SETTING_DATETIME_STR, text_34, kPreferences, 34),
+    PS_SAVE(kPreferences),
+};
+
+// Volumes: one row per argument, in argument order (the second argument's item lies beyond
+// the third's).
+constexpr int kVolumeLimit = 12;
+constexpr ps::Row kGetHandsetVolume[] = {
+    PS_GET_ONE_TEXT(cfg, kPreferences, 304, kVolumeLimit, ""),
+    PS_GET_ONE_TEXT(cfg, kPreferences, 308, kVolumeLimit, ""),
+    PS_GET_ONE_TEXT(cfg, kPreferences, 305, kVolumeLimit, ""),
+};
+constexpr ps::Row kGetHeadsetVolume[] = {
+    PS_GET_ONE_TEXT(cfg, kPreferences, 291, kVolumeLimit, ""),
+    PS_GET_ONE_TEXT(cfg, kPreferences, 295, kVolumeLimit, ""),
+    PS_GET_ONE_TEXT(cfg, kPreferences, 292, kVolumeLimit, ""),
+};
+constexpr ps::Row kGetHandfreeVolume[] = {
+    PS_GET_ONE_TEXT(cfg, kPreferences, 272, kVolumeLimit, ""),
+    PS_GET_ONE_TEXT(cfg, kPreferences, 276, kVolumeLimit, ""),
+    PS_GET_ONE_TEXT(cfg, kPreferences, 273, kVolumeLimit, ""),
+};
+// The audio service reloads at once, so the setters force the save.
+constexpr ps::Row kSetHandsetVolume[] = {
+    PS_SET_ARG_TEXT(cfg, kPreferences, 304),
+    PS_SET_ARG_TEXT(cfg, kPreferences, 308),
+    PS_SET_ARG_TEXT(cfg, kPreferences, 305),
+    PS_FORCE_SAVE(kPreferences),
+    PS_CHANGED(kPreferences),
+};
+constexpr ps::Row kSetHeadsetVolume[] = {
+    PS_SET_ARG_TEXT(cfg, kPreferences, 291),
+    PS_SET_ARG_TEXT(cfg, kPreferences, 295),
+    PS_SET_ARG_TEXT(cfg, kPreferences, 292),
+    PS_FORCE_SAVE(kPreferences),
+    PS_CHANGED(kPreferences),
+};
+constexpr ps::Row kSetHandfreeVolume[] = {
+    PS_SET_ARG_TEXT(cfg, kPreferences, 272),
+    PS_SET_ARG_TEXT(cfg, kPreferences, 276),
+    PS_SET_ARG_TEXT(cfg, kPreferences, 273),
+    PS_FORCE_SAVE(kPreferences),
+    PS_CHANGED(kPreferences),
+};
+
+constexpr ps::Row kGetBacklight[] = {
+    PS_GET_TEXT(cfg, SETTING_BKLIGHT_STR, text_80, kPreferences, 80, 12, ""),
+    PS_GET_TEXT(cfg, SETTING_BKLIGHT_STR, text_81, kPreferences, 81, 12, ""),
+};
+constexpr ps::Row kSetBacklight[] = {
+    PS_SET_TEXT(cfg, SETTING_BKLIGHT_STR, text_80, kPreferences, 80),
+    PS_SET_TEXT(cfg, SETTING_BKLIGHT_STR, text_81, kPreferences, 81),
+    PS_SAVE(kPreferences),
+};
+
+constexpr ps::Row kGetLoginInfo[] = {
+    PS_GET_TEXT(cfg, SETTING_LOGIN_STR, user_name, kPreferences, 321, 64, ""),
+    PS_GET_TEXT(cfg, SETTING_LOGIN_STR, password, kPreferences, 322, 64, ""),
+};
+constexpr ps::Row kSetLoginInfo[] = {
+    PS_SET_TEXT(cfg, SETTING_LOGIN_STR, user_name, kPreferences, 321),
+    PS_SET_TEXT(cfg, SETTING_LOGIN_STR, password, kPreferences, 322),
+    PS_SAVE(kPreferences),
+};
+constexpr ps::Row kGetPinInfo[] = {
+    PS_GET_TEXT(cfg, SETTING_LOGIN_STR, password, kPreferences, 1282, 64, ""),
+};
+
+constexpr ps::Row kGetLanguageType[] = {PS_GET_ONE_TEXT(setting, kPreferences, 0, 12, "")};
+constexpr ps::Row kSetLanguageType[] = {
+    PS_SET_ARG_TEXT(setting, kPreferences, 0),
+    PS_SAVE(kPreferences),
+};
+
+constexpr ps::Row kGetRingToneType[] = {
+    PS_GET_TEXT(cfg, SETTING_RINGTONE_STR, ring_tone, kPreferences, 224, 64, ""),
+};
+constexpr ps::Row kSetRingToneType[] = {
+    PS_SET_TEXT(setting, SETTING_RINGTONE_STR, ring_tone, kPreferences, 224),
+    PS_SAVE(kPreferences),
+};
+
+// The model as reported (device status) and as preferred (26/145) are two items.
+constexpr ps::Row kGetPhoneModel[] = {PS_GET_ONE_TEXT(cfg, kStatus, 1, 64, "")};
+constexpr ps::Row kSetPhoneModel[] = {
+    PS_SET_ARG_TEXT(cfg, kPreferences, 145),
+    PS_SAVE(kPreferences),
+};
+
+constexpr ps::Row kGetLDAPSetting[] = {
+    PS_GET_TEXT(cfg, LDAP_STR, text_12, kDirectory, 12, 12, "500"),
+    PS_GET_TEXT(cfg, LDAP_STR, text_13, kDirectory, 13, 12, "0"),
+    PS_GET_TEXT(cfg, LDAP_STR, text_15, kDirectory, 15, 12, "0"),
+    PS_GET_TEXT(cfg, LDAP_STR, text_16, kDirectory, 16, 128, ""),
+};
+
+constexpr ps::Row kGetQuickResetMode[] = {PS_GET_ONE_INT(kPreferences, 1031, 1)};
+constexpr ps::Row kGetOKToReset[] = {PS_GET_ONE_INT(kPreferences, 1035, 0)};
+constexpr ps::Row kGetLogLevel[] = {PS_GET_ONE_INT(kPreferences, 160, 6)};
+struct LogLevelValue {
+  int32_t level;
+};
+constexpr ps::Row kSetLogLevel[] = {
+    PS_SET_INT(LogLevelValue, level, kPreferences, 160),
+    PS_SAVE(kPreferences),
+};
+
+// The message is read before its enable.
+constexpr ps::Row kGetGreetMsg[] = {
+    PS_GET_TEXT(cfg, GREET_MSG, message, kPreferences, 1039, 64, ""),
+    PS_GET_INT(GREET_MSG, enable, kPreferences, 1040, 0),
+};
+
+constexpr ps::Row kGetOpenDoorLCDMsg[] = {
+    PS_GET_TEXT(cfg, OPENDOOR_LCD_MSG, opened_text, kPreferences, 1045, 64, "Door Opened"),
+    PS_GET_TEXT(cfg, OPENDOOR_LCD_MSG, unauthorized_text, kPreferences, 1046, 64,
+                "Unauthorized"),
+};
+
+// Runs a record table, or logs `failure` for a null record.
+template <size_t N>
+int RunRecord(const char* failure, const ps::Row (&rows)[N], void* record) {
+  if (record == nullptr) {
+    rl_log_err("%s", failure);
+    return -1;
+  }
+  ps::RunItems(rows, record);
+  return 0;
+}
+
+// Runs a table of one text argument, or logs `failure` for a null one.
+template <size_t N>
+int RunText(const char* failure, const ps::Row (&rows)[N], char* text) {
+  if (text == nullptr) {
+    rl_log_err("%s", failure);
+    return -1;
+  }
+  ps::RunItemsWithText(rows, text, text);
+  return 0;
+}
+
+// Stores a list head into the caller's head pointer, whose address the operation was handed
+// typed as a node; copied bytewise, as the caller's object is a pointer, not a node.
+template <class Node>
+void StoreHead(Node* head_address, Node* head) {
+  memcpy(static_cast<void*>(head_address), &head, sizeof(head));
+}
+
+// A node's name equals `language` when it holds exactly its bytes within the field.
+bool NameIs(const LANGUAGE_LIST_T& node, const char* language) {
+  const size_t length = strlen(language);
+  return length < sizeof(node.name) && strnlen(node.name, sizeof(node.name)) == length &&
+         memcmp(node.name, language, length) == 0;
+}
+
+}  // namespace
+
+int CPhoneSetting::GetTimeZoneList(TIMEZONE_LIST_T* head) {
+  if (head == nullptr) {
+    rl_log_err("GetTimeZoneList failed, the buffer is NULL.");
+    return -1;
+  }
+  StoreHead(head, cfg_get_timezone_list());
+  return 0;
+}
+
+int CPhoneSetting::GetSntpData(SETTING_SNTP_STR* data) {
+  return RunRecord("GetSntpData failed, the buffer is NULL.", kGetSntpData, data);
+}
+
+int CPhoneSetting::SetSntpData(SETTING_SNTP_STR* data) {
+  if (data == nullptr) {
+    rl_log_err("SetSntpData failed, the buffer is NULL.");
+    return -1;
+  }
+  ps::RunItems(kSetSntpEnable, data);
+  // Servers are kept as they were while SNTP is off; only a plain "1" counts as on.
+  if (data->enable[0] == '1' && data->enable[1] == '\0') ps::RunItems(kSetSntpServers, data);
+  ps::RunItems(kSetSntpTail, data);
+  return 0;
+}
+
+int CPhoneSetting::GetDatetimeFormat(SETTING_DATETIME_STR* data) {
+  return RunRecord("GetDatetimeFormat failed, the buffer is NULL.", kGetDatetimeFormat, data);
+}
+
+int CPhoneSetting::SetDatetimeFormat(SETTING_DATETIME_STR* data) {
+  return RunRecord("SetDatetimeFormat failed, the buffer is NULL.", kSetDatetimeFormat, data);
+}
+
+int CPhoneSetting::GetHandsetVolume(char* first, char* second, char* third) {
+  char* const arguments[] = {first, second, third};
+  ps::RunArgumentRows(kGetHandsetVolume, arguments);
+  return 0;
+}
+
+int CPhoneSetting::GetHeadsetVolume(char* first, char* second, char* third) {
+  char* const arguments[] = {first, second, third};
+  ps::RunArgumentRows(kGetHeadsetVolume, arguments);
+  return 0;
+}
+
+int CPhoneSetting::GetHandfreeVolume(char* first, char* second, char* third) {
+  char* const arguments[] = {first, second, third};
+  ps::RunArgumentRows(kGetHandfreeVolume, arguments);
+  return 0;
+}
+
+int CPhoneSetting::SetHandsetVolume(char* first, char* second, char* third) {
+  char* const arguments[] = {first, second, third};
+  ps::RunArgumentRows(kSetHandsetVolume, arguments);
+  return 0;
+}
+
+int CPhoneSetting::SetHeadsetVolume(char* first, char* second, char* third) {
+  char* const arguments[] = {first, second, third};
+  ps::RunArgumentRows(kSetHeadsetVolume, arguments);
+  return 0;
+}
+
+int CPhoneSetting::SetHandfreeVolume(char* first, char* second, char* third) {
+  char* const arguments[] = {first, second, third};
+  ps::RunArgumentRows(kSetHandfreeVolume, arguments);
+  return 0;
+}
+
+int CPhoneSetting::GetBacklight(SETTING_BKLIGHT_STR* data) {
+  return RunRecord("GetBacklight failed, the buffer is NULL.", kGetBacklight, data);
+}
+
+int CPhoneSetting::SetBacklight(SETTING_BKLIGHT_STR* data) {
+  return RunRecord("SetBacklight failed, the buffer is NULL.", kSetBacklight, data);
+}
+
+int CPhoneSetting::GetLoginInfo(SETTING_LOGIN_STR* data) {
+  return RunRecord("GetLoginInfo failed, the buffer is NULL.", kGetLoginInfo, data);
+}
+
+int CPhoneSetting::SetLoginInfo(SETTING_LOGIN_STR* data) {
+  return RunRecord("SetLoginInfo failed, the buffer is NULL.", kSetLoginInfo, data);
+}
+
+int CPhoneSetting::GetPinInfo(SETTING_LOGIN_STR* data) {
+  return RunRecord("GetPinInfo failed, the buffer is NULL.", kGetPinInfo, data);
+}
+
+int CPhoneSetting::GetLanguageList(LANGUAGE_LIST_T* head) {
+  if (head == nullptr) {
+    rl_log_err("GetLanguageList failed, the buffer is NULL.");
+    return -1;
+  }
+  StoreHead(head, cfg_get_lang_list(kModelOptions));
+  return 0;
+}
+
+int CPhoneSetting::GetLanguageType(char* buffer) {
+  return RunRecord("GetLanguageType failed, the buffer is NULL.", kGetLanguageType, buffer);
+}
+
+int CPhoneSetting::SetLanguageType(char* language) {
+  return RunText("SetLanguageType failed, the buffer is NULL.", kSetLanguageType, language);
+}
+
+int CPhoneSetting::SetFirstLanguage(LANGUAGE_LIST_T** pLangList, char* language) {
+  if (pLangList == nullptr || language == nullptr) {
+    rl_log_err("SetFirstLanguage failed,the pLangList or language is NULL.");
+    return -1;
+  }
+  for (LANGUAGE_LIST_T** link = pLangList; *link != nullptr; link = &(*link)->next) {
+    LANGUAGE_LIST_T* node = *link;
+    if (!NameIs(*node, language)) continue;
+    if (link != pLangList) {  // the head stays where it is
+      *link = node->next;
+      node->next = *pLangList;
+      *pLangList = node;
+    }
+    return 0;
+  }
+  rl_log_err("SetFirstLanguage failed,Language List has no \"%s\" language.", language);
+  return -1;
+}
+
+int CPhoneSetting::GetRingToneType(SETTING_RINGTONE_STR* data) {
+  return RunRecord("GetRingToneType failed, the buffer is NULL.", kGetRingToneType, data);
+}
+
+int CPhoneSetting::SetRingToneType(SETTING_RINGTONE_STR* data) {
+  return RunRecord("SetRingToneType failed, the buffer is NULL.", kSetRingToneType, data);
+}
+
+int CPhoneSetting::ResetToFactory() { return cfg_reset_to_factory(); }
+
+void CPhoneSetting::RunAutop() { RunAutop(kDefaultRunMode); }
+
+void CPhoneSetting::RunAutop(int mode) {
+  ipc_send(kProvisioningService, kRunProvisioning, static_cast<unsigned int>(mode), 0, nullptr,
+           0);
+}
+
+int CPhoneSetting::GetPhoneModel(char* buffer) {
+  return RunRecord("GetPhoneModel failed, the buffer is NULL.", kGetPhoneModel, buffer);
+}
+
+int CPhoneSetting::SetPhoneModel(char* model) {
+  return RunText("SetPhoneModel failed, the buffer is NULL.", kSetPhoneModel, model);
+}
+
+int CPhoneSetting::GetLDAPSetting(LDAP_STR* data) {
+  if (data == nullptr) return -1;
+  memset(data, 0, sizeof(*data));
+  ps::RunItems(kGetLDAPSetting, data);
+  return 0;
+}
+
+int CPhoneSetting::GetQuickResetMode() {
+  int32_t mode = 0;
+  ps::RunItems(kGetQuickResetMode, &mode);
+  return mode;
+}
+
+int CPhoneSetting::GetOKToReset() {
+  int32_t ok = 0;
+  ps::RunItems(kGetOKToReset, &ok);
+  return ok;
+}
+
+int CPhoneSetting::GetLogLevel() {
+  int32_t level = 0;
+  ps::RunItems(kGetLogLevel, &level);
+  return level;
+}
+
+int CPhoneSetting::SetLogLevel(int level) {
+  LogLevelValue value = {level};
+  ps::RunItems(kSetLogLevel, &value);
+  return 0;
+}
+
+int CPhoneSetting::GetGreetMsg(GREET_MSG* data) {
+  if (data == nullptr) return -1;
+  ps::RunItems(kGetGreetMsg, data);
+  return 0;
+}
+
+int CPhoneSetting::GetOpenDoorLCDMsg(OPENDOOR_LCD_MSG* data) {
+  if (data == nullptr) return -1;
+  ps::RunItems(kGetOpenDoorLCDMsg, data);
+  return 0;
+}
