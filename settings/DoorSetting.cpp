@@ -243,7 +243,7 @@ int CDoorSetting::GetTavoFullDeviceData(DOORSETTING_TAVO* data) {
   // Formatting a text into itself is undefined, so the stored number is read apart first.
   char work[kTavoNumberWidth];
   memset(work, 0, sizeof(work));
-  ps::RunItems(kGetTavoNumber, work);
+  ps::Run<kGetTavoNumber>(work);
   work[sizeof(work) - 1] = '\0';
   int dots = 0;
   for (const char* c = work; *c != '\0'; ++c) dots += *c == '.';
@@ -255,7 +255,7 @@ int CDoorSetting::GetTavoFullDeviceData(DOORSETTING_TAVO* data) {
   memcpy(data->text_463, work, length);
   memcpy(data->text_463 + length, completion, tail);
   data->text_463[length + tail] = '\0';
-  ps::RunItems(kGetTavoFullValues, data);
+  ps::Run<kGetTavoFullValues>(data);
   return 0;
 }
 

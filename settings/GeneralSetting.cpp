@@ -259,7 +259,7 @@ int CSetting::GetExtFirmwareVer(char* buffer) {
 
 int CSetting::GetHotDeskingConfigs(HOT_DESKING_CONFIGS* configs) {
   if (configs == nullptr) return -1;
-  ps::RunItems(kGetHotDeskingConfigs, configs);
+  ps::Run<kGetHotDeskingConfigs>(configs);
   int32_t* flags[] = {&configs->flag_512, &configs->flag_513, &configs->flag_515,
                       &configs->flag_516, &configs->flag_514, &configs->flag_517,
                       &configs->flag_518, &configs->flag_519, &configs->flag_520};
@@ -275,7 +275,7 @@ int CSetting::GetDateDisplayMode(int* mode) {
 
 void CSetting::SetDateDisplayMode(int mode) {
   OneInt value = {mode};
-  ps::RunItems(kSetDateDisplayMode, &value);
+  ps::Run<kSetDateDisplayMode>(&value);
 }
 
 int CSetting::GetAllDsskey(KEY_INFO_LIST_T** list) {
@@ -298,13 +298,13 @@ int CSetting::GetAllLinekey(KEY_INFO_LIST_T** list) {
 
 int CSetting::GetBLFListData(BLF_LIST_DATA* data) {
   if (!BlfArgsValid("GetBLFListData", data)) return -1;
-  ps::RunItems(kGetBLFListData, data, data->account);
+  ps::Run<kGetBLFListData>(data, data->account);
   return 0;
 }
 
 int CSetting::SetBLFListData(BLF_LIST_DATA* data) {
   if (!BlfArgsValid("SetBLFListData", data)) return -1;
-  ps::RunItems(kSetBLFListData, data, data->account);
+  ps::Run<kSetBLFListData>(data, data->account);
   return 0;
 }
 
@@ -313,7 +313,7 @@ int CSetting::GetAreaCodeData(AREA_CODE_DATA* data) {
     rl_log_info("GetAreaCodeData failed, pAreaCodeData is null");
     return -1;
   }
-  ps::RunItems(kGetAreaCodeData, data);
+  ps::Run<kGetAreaCodeData>(data);
   return 0;
 }
 
@@ -322,25 +322,25 @@ int CSetting::SetAreaCodeData(AREA_CODE_DATA* data) {
     rl_log_info("SetAreaCodeData failed, pAreaCodeData is null");
     return -1;
   }
-  ps::RunItems(kSetAreaCodeData, data);
+  ps::Run<kSetAreaCodeData>(data);
   return 0;
 }
 
 int CSetting::GetAutopRebootSched(AUTOP_REBOOT_SCHEDULE_DATA_T* data) {
   if (data == nullptr) return -1;
-  ps::RunItems(kGetAutopRebootSched, data);
+  ps::Run<kGetAutopRebootSched>(data);
   return 0;
 }
 
 int CSetting::SetAutopRebootSched(AUTOP_REBOOT_SCHEDULE_DATA_T* data) {
   if (data == nullptr) return -1;
-  ps::RunItems(kSetAutopRebootSched, data);
+  ps::Run<kSetAutopRebootSched>(data);
   return 0;
 }
 
 int CSetting::GetInputIdleData(SETTING_INPUTIDLE* data) {
   if (!BufferGiven("GetInputIdleData", data)) return -1;
-  ps::RunItems(kGetInputIdleData, data);
+  ps::Run<kGetInputIdleData>(data);
   return 0;
 }
 
@@ -351,7 +351,7 @@ int CSetting::SetKeyVolume(int volume) {
   if (volume < kKeyVolumeMin || volume > kKeyVolumeMax) volume = current;
   if (volume != current) {
     OneInt value = {volume};
-    ps::RunItems(kSetKeyVolume, &value);
+    ps::Run<kSetKeyVolume>(&value);
   }
   int32_t base = ReadInt(kGetKeyBaseLevel);
   if (base < kKeyBaseMin || base > kKeyBaseMax) base = kKeyBaseDefault;
@@ -366,9 +366,9 @@ int CSetting::GetLocalDistinctiveRinging(char* ring_text, char* ring_tone, int s
   if (ring_text == nullptr || rl_str_isempty(ring_text) || ring_tone == nullptr || size < 1) return -1;
   char stored[kRingTextMax];
   for (const RingRow& row : kRingRows) {
-    ps::RunItems(kGetRingItem, stored, ps::kPassedSection, row.text_item);
+    ps::Run<kGetRingItem>(stored, ps::kPassedSection, row.text_item);
     if (rl_strcmp(stored, ring_text) != 0) continue;
-    ps::RunItems(kGetRingItem, stored, ps::kPassedSection, row.tone_item);
+    ps::Run<kGetRingItem>(stored, ps::kPassedSection, row.tone_item);
     if (rl_str_isempty(stored)) continue;
     rl_log_debug("Matched ringtone %s", stored);
     rl_strcpy_s(ring_tone, static_cast<size_t>(size), stored);

@@ -262,9 +262,9 @@ int CNetworkSetting::SetLanData(LAN_STR* data) {
     rl_log_err("SetLanData failed, the buffer is NULL.");
     return -1;
   }
-  ps::RunItems(kSetLanData, data);
+  ps::Run<kSetLanData>(data);
   TraceLanData(*data);
-  ps::RunItems(kSetLanDataTail, data);
+  ps::Run<kSetLanDataTail>(data);
   return 0;
 }
 
@@ -273,17 +273,17 @@ int CNetworkSetting::SetLanStatus(LAN_DATA* data) {
     rl_log_err("SetLanStatus failed, the buffer is NULL.");
     return -1;
   }
-  return ps::RunItems(kSetLanStatus, data);
+  return ps::Run<kSetLanStatus>(data);
 }
 
 int CNetworkSetting::SetInitLocalIp() {
   char unused = 0;  // the rows write values of their own
-  return ps::RunItems(kSetInitLocalIp, &unused);
+  return ps::Run<kSetInitLocalIp>(&unused);
 }
 
 int CNetworkSetting::SendStatusChangeMsg(int kind) {
   char unused = 0;
-  return ps::RunItems(kSendStatusChangeMsg, &unused, kind);
+  return ps::Run<kSendStatusChangeMsg>(&unused, kind);
 }
 
 int CNetworkSetting::GetRouterData(NETWORK_PC_STR* data) {
@@ -368,6 +368,6 @@ int CNetworkSetting::GetNetConnectType(char* buffer) {
     rl_log_err("%s failed, the buffer is NULL.", "GetNetConnectType");
     return -1;
   }
-  ps::RunItems(kGetNetConnectType, buffer);
+  ps::Run<kGetNetConnectType>(buffer);
   return 0;
 }

@@ -231,10 +231,10 @@ int CPhoneSetting::SetSntpData(SETTING_SNTP_STR* data) {
     rl_log_err("SetSntpData failed, the buffer is NULL.");
     return -1;
   }
-  ps::RunItems(kSetSntpEnable, data);
+  ps::Run<kSetSntpEnable>(data);
   // Servers are kept as they were while SNTP is off; only a plain "1" counts as on.
-  if (data->enable[0] == '1' && data->enable[1] == '\0') ps::RunItems(kSetSntpServers, data);
-  ps::RunItems(kSetSntpTail, data);
+  if (data->enable[0] == '1' && data->enable[1] == '\0') ps::Run<kSetSntpServers>(data);
+  ps::Run<kSetSntpTail>(data);
   return 0;
 }
 
@@ -366,42 +366,42 @@ int CPhoneSetting::SetPhoneModel(char* model) {
 int CPhoneSetting::GetLDAPSetting(LDAP_STR* data) {
   if (data == nullptr) return -1;
   memset(data, 0, sizeof(*data));
-  ps::RunItems(kGetLDAPSetting, data);
+  ps::Run<kGetLDAPSetting>(data);
   return 0;
 }
 
 int CPhoneSetting::GetQuickResetMode() {
   int32_t mode = 0;
-  ps::RunItems(kGetQuickResetMode, &mode);
+  ps::Run<kGetQuickResetMode>(&mode);
   return mode;
 }
 
 int CPhoneSetting::GetOKToReset() {
   int32_t ok = 0;
-  ps::RunItems(kGetOKToReset, &ok);
+  ps::Run<kGetOKToReset>(&ok);
   return ok;
 }
 
 int CPhoneSetting::GetLogLevel() {
   int32_t level = 0;
-  ps::RunItems(kGetLogLevel, &level);
+  ps::Run<kGetLogLevel>(&level);
   return level;
 }
 
 int CPhoneSetting::SetLogLevel(int level) {
   LogLevelValue value = {level};
-  ps::RunItems(kSetLogLevel, &value);
+  ps::Run<kSetLogLevel>(&value);
   return 0;
 }
 
 int CPhoneSetting::GetGreetMsg(GREET_MSG* data) {
   if (data == nullptr) return -1;
-  ps::RunItems(kGetGreetMsg, data);
+  ps::Run<kGetGreetMsg>(data);
   return 0;
 }
 
 int CPhoneSetting::GetOpenDoorLCDMsg(OPENDOOR_LCD_MSG* data) {
   if (data == nullptr) return -1;
-  ps::RunItems(kGetOpenDoorLCDMsg, data);
+  ps::Run<kGetOpenDoorLCDMsg>(data);
   return 0;
 }
