@@ -89,6 +89,21 @@ void SetUptime(int seconds);
 int RelayLevel(int relay);
 void ResetRelays();
 
+// Fixes the MAC address devctrl_get_mac reports ("xx:xx:xx:xx:xx:xx", either case); "" goes
+// back to PHONESETTING_MAC, else the first network interface's. -1 for a malformed text.
+int SetDeviceMac(const std::string& mac);
+
+// --- pjlib -----------------------------------------------------------------------------------
+
+// Pools made through the host's pjlib and not yet released, over every caching pool; -1 when
+// the build uses the real pjproject, which keeps no such count.
+long LivePools();
+
+// --- XML browser pages -----------------------------------------------------------------------
+
+// Drops the page object the store holds, as if nothing had been parsed.
+void ResetXmlPages();
+
 // --- Call journal ----------------------------------------------------------------------------
 
 struct JournalEntry {

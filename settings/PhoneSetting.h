@@ -3,6 +3,7 @@
 #define SETTINGS_PHONESETTING_H
 
 #include "frame/Export.h"
+#include "remote/Balance.h"
 
 class PS_EXPORT CPhoneSetting {
  public:
@@ -23,6 +24,11 @@ class PS_EXPORT CPhoneSetting {
   // --- Key defaults ------------------------------------------------------------------------
 
   // --- Balance query -----------------------------------------------------------------------
+
+  // Starts a query of the record's server and PIN unless one is running, and answers at once
+  // with the balance the last finished query left (0 before any). -1 for a null record, an
+  // empty or malformed server, an empty PIN, or a query that cannot start.
+  int GetBalance(BALANCE_STR* data);
 };
 
 #endif
