@@ -123,7 +123,7 @@ typedef struct CFG_XML_BROWSER_EXECUTE_STR {
 // Parses the page file "/tmp/remote_xml_file.xml"; 0 when it held a page of a known kind,
 // -1 otherwise (no object is held then).
 int cfg_parse_remote_xml(void);
-// Parses an event text (an Event page given as text); 0 or -1 as above.
+// Parses an event text (an Event page given as text); 0, or -1 for anything but an event.
 int cfg_parse_event_xml(const char* text);
 // CFG_XML_TYPE_* of the object held, CFG_XML_TYPE_NONE when none.
 int cfg_get_remote_xml_type(void);

@@ -56,10 +56,16 @@ bool ReadPageFile(std::string* text) {
 }
 
 // Replaces the held object by the parse of `text`; none is held when it fails.
-int Parse(const char* call, const char* data, size_t size) {
+// `only` limits the kinds accepted (CFG_XML_TYPE_NONE: any).
+int Parse(const char* call, const char* data, size_t size, int only = CFG_XML_TYPE_NONE) {
   phonehost::xml::ParsedPage page;
   const char* error = nullptr;
   bool ok = phonehost::xml::ParsePage(data, size, &page, &error);
+  if (ok && only != CFG_XML_TYPE_NONE && page.type != only) {
+    page = phonehost::xml::ParsedPage();
+    error = "not an event";
+    ok = false;
+  }
   std::lock_guard<std::mutex> lock(PageMutex());
   Held() = std::move(page);
   if (!ok) {
@@ -122,7 +128,8 @@ int cfg_parse_event_xml(const char* text) {
     Held() = ParsedPage();
     return -1;
   }
-  return Parse("cfg_parse_event_xml", text, strnlen(text, CFG_REMOTE_XML_MAX_BYTES + 1));
+  return Parse("cfg_parse_event_xml", text, strnlen(text, CFG_REMOTE_XML_MAX_BYTES + 1),
+               CFG_XML_TYPE_EVENT);
 }
 
 int cfg_get_remote_xml_type(void) {
