@@ -205,6 +205,14 @@ bool ParsePage(const char* data, size_t size, ParsedPage* page, const char** err
     return false;
   }
   pugi::xml_node root = document.document_element();
+  // One root element, as XML has it; anything after it is no part of the page.
+  int roots = 0;
+  for (pugi::xml_node child : document.children())
+    if (child.type() == pugi::node_element) ++roots;
+  if (roots != 1) {
+    *error = roots == 0 ? "no root element" : "more than one root element";
+    return false;
+  }
   for (const Kind& kind : kKinds) {
     if (strcmp(root.name(), kind.root) != 0) continue;
     if (!kind.read(root, page)) {
