@@ -1,5 +1,6 @@
 // XML browser pages as the store parses them: the page file or an event text becomes one of six
 // page objects, which the store keeps until the caller has copied it and released it.
+// Implemented by host/xml/.
 #ifndef PLATFORM_STORE_XML_H
 #define PLATFORM_STORE_XML_H
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/journal.h"
+#include "host/pjlib.h"
 #include "host/pjlib/pool_alloc.h"
 
 namespace {
@@ -207,7 +208,7 @@ void pj_pool_release(pj_pool_t* pool) {
 
 #else  // PS_HAVE_PJPROJECT
 
-#include "host/phonehost.h"
+#include "host/pjlib.h"
 
 namespace phonehost {
 long LivePools() { return -1; }

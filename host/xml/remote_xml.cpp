@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/journal.h"
-#include "host/phonehost.h"
+#include "host/xml_pages.h"
 #include "host/xml/page_parser.h"
 #include "platform/runtime.h"
 #include "platform/store_xml.h"

@@ -159,18 +159,6 @@ PS_CLI_COMMAND("help", "", "this text", RunHelp);
 
 }  // namespace
 
-namespace cli {
-
-int RunWords(Context& context, const Args& words) {
-  const Command* command = FindCommand(words[0]);
-  if (command == nullptr) return BadUsage(context, "unknown verb \"" + words[0] + "\"; try help");
-  Context local = context;
-  local.command = command;
-  return command->run(local, Args(words.begin() + 1, words.end()));
-}
-
-}  // namespace cli
-
 int main(int argc, char** argv) {
   phonehost::EnsureInitialized();
   cli::Context context;
