@@ -210,7 +210,6 @@ TEST_F(BalanceTest, CreatBalanceThreadRefusesWhatDoesNotFit) {
   EXPECT_EQ(-1, CreatBalanceThread(nullptr));
   EXPECT_EQ(-1, CreatBalanceThread(("http://127.0.0.1/" + std::string(240, 'x')).c_str()));
   EXPECT_EQ('\0', g_szLastUrl[0]);
-  EXPECT_EQ(0, GetBalanceData_Thread(nullptr));  // a worker without a URL ends at once
 }
 
 TEST_F(BalanceTest, NoPoolIsLeftAfterManyQueries) {

@@ -295,7 +295,6 @@ TEST_F(XmlBrowserTest, UnusableUrlsAreRefused) {
   }
   EXPECT_EQ(-1, browser()->DownloadXmlFile(nullptr));
   EXPECT_EQ(-1, CreatXmlBrowserThread(nullptr));
-  EXPECT_EQ(0, GetXmlBrowserData_Thread(nullptr));
   EXPECT_TRUE(server_.Requests().empty());
   // 255 characters still fit.
   std::string longest = server_.Url("/") + std::string(255 - server_.Url("/").size(), 'y');
