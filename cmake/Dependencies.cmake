@@ -3,6 +3,8 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+# The host's XML browser pages; scripts/bootstrap installs it (with --armhf, for armhf too).
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(PJPROJECT QUIET IMPORTED_TARGET libpjproject)
 if(PJPROJECT_FOUND)
   set(PS_PJLIB_DEFINITIONS PS_HAVE_PJPROJECT=1)

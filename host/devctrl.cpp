@@ -27,6 +27,9 @@ constexpr const char* kRelayRecordKind = "relay_level";
 constexpr const char* kFallbackMac = "02:00:00:00:00:01";
 
 std::mutex g_relay_mutex;
+// The MAC a test or the tool fixed; empty when none is.
+std::mutex g_mac_mutex;
+std::string g_fixed_mac;
 int g_relay_levels[kRelayCount] = {-1, -1, -1, -1, -1, -1, -1, -1,
                                    -1, -1, -1, -1, -1, -1, -1, -1};
 
@@ -87,6 +90,14 @@ int RelayLevel(int relay) {
   return g_relay_levels[relay];
 }
 
+int SetDeviceMac(const std::string& mac) {
+  std::string normalised;
+  if (!mac.empty() && !NormaliseMac(mac, &normalised)) return -1;
+  std::lock_guard<std::mutex> lock(g_mac_mutex);
+  g_fixed_mac = normalised;
+  return 0;
+}
+
 void ResetRelays() {
   {
     std::lock_guard<std::mutex> lock(g_relay_mutex);
@@ -108,8 +119,12 @@ int devctrl_get_mac(char* buffer) {
     return -1;
   }
   std::string mac;
+  {
+    std::lock_guard<std::mutex> lock(phonehost::g_mac_mutex);
+    mac = phonehost::g_fixed_mac;
+  }
   const char* configured = getenv("PHONESETTING_MAC");
-  if (configured != nullptr && configured[0] != '\0' &&
+  if (mac.empty() && configured != nullptr && configured[0] != '\0' &&
       !phonehost::NormaliseMac(configured, &mac)) {
     phonehost::HostLogError(
         "devctrl_get_mac: PHONESETTING_MAC \"%.32s\" is not a MAC address, ignored.", configured);

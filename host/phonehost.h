@@ -7,8 +7,10 @@
 #include "host/bus.h"
 #include "host/call_journal.h"
 #include "host/devctrl.h"
+#include "host/pjlib.h"
 #include "host/reset.h"
 #include "host/runtime.h"
 #include "host/store.h"
+#include "host/xml_pages.h"
 
 #endif

@@ -10,6 +10,8 @@ void ResetForTest() {
   ClearFixedTime();
   SetUptime(-1);
   ResetRelays();
+  SetDeviceMac("");
+  ResetXmlPages();
   bus::RemoveAllListeners();
   EnableJournal(false);
   ResetLogging();

@@ -5,7 +5,8 @@
 namespace phonehost {
 
 // Resets everything a test may have changed: fresh in-memory store (no factory defaults),
-// no fixed time or uptime, relays undriven, listeners gone, journal off and empty.
+// no fixed time or uptime, relays undriven, the device's own MAC, no XML page held, listeners
+// gone, journal off and empty.
 void ResetForTest();
 
 }  // namespace phonehost

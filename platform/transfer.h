@@ -26,6 +26,9 @@ typedef struct RFO_MEMORY_T {
 // A body larger than `max_size` (when non-zero) fails.
 int rfo_download_to_file(const char* url, const char* path, RFO_OPTIONS_T options,
                          int max_size);
+// -1 on failure (a given result then holds null and 0); else result holds the body. The text
+// belongs to the service: the caller reads it, never frees it, and it stays valid only until
+// the same thread's next call. A body larger than `max_size` (when non-zero) fails.
 int rfo_download_to_memory(const char* url, RFO_MEMORY_T* result, RFO_OPTIONS_T options,
                            int max_size);
 // -1 on failure; 4 when the server asks for authentication; 0 when the answer was stored in

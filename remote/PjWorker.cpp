@@ -36,6 +36,22 @@ pj_pool_t* PjPreparePool(pj_caching_pool* caching_pool, pj_size_t initial_size,
   return pool;
 }
 
+pj_pool_t* PjPreparePoolOnce(pj_caching_pool* caching_pool, bool* initialised,
+                             pj_size_t initial_size, pj_size_t increment_size, const char* caller) {
+  if (pjlib_init() != 0) {
+    rl_log_err("%s pjlib_init() failed!", caller);
+    return nullptr;
+  }
+  if (!*initialised) {
+    pj_caching_pool_init(caching_pool, &pj_pool_factory_default_policy, 0);
+    *initialised = true;
+  }
+  pj_pool_t* pool =
+      pj_pool_create(&caching_pool->factory, nullptr, initial_size, increment_size, nullptr);
+  if (pool == nullptr) rl_log_err("%s pj_pool_create() failed!", caller);
+  return pool;
+}
+
 pj_status_t PjStartWorker(pj_pool_t* pool, pj_thread_proc* entry, void* arg,
                           pj_thread_t** thread) {
   return pj_thread_create(pool, nullptr, entry, arg, kWorkerStack, 0, thread);

@@ -19,6 +19,10 @@ void PjRegisterCallingThread();
 // or "<caller> pj_pool_create() failed!" and returns null.
 pj_pool_t* PjPreparePool(pj_caching_pool* caching_pool, pj_size_t initial_size,
                          pj_size_t increment_size, const char* caller);
+// As PjPreparePool, but `caching_pool` is initialised only while *initialised is false (then
+// set): for a process-wide caching pool whose earlier pools are still in use.
+pj_pool_t* PjPreparePoolOnce(pj_caching_pool* caching_pool, bool* initialised,
+                             pj_size_t initial_size, pj_size_t increment_size, const char* caller);
 
 // Starts entry(arg) on a new pjlib thread whose record comes from `pool`: no name, a stack
 // of 8192 bytes, running at once. The handle goes to *thread. PJ_SUCCESS or pjlib's status.

@@ -5,6 +5,7 @@
 #include "frame/Export.h"
 #include "settings/PhoneKeys.h"
 #include "settings/PhonePreferences.h"
+#include "remote/Balance.h"
 
 class PS_EXPORT CPhoneSetting {
  public:
@@ -111,6 +112,11 @@ class PS_EXPORT CPhoneSetting {
   int GetDefaultAccount(DEFAULT_DATA_T* data);
 
   // --- Balance query -----------------------------------------------------------------------
+
+  // Starts a query of the record's server and PIN unless one is running, and answers at once
+  // with the balance the last finished query left (0 before any). -1 for a null record, an
+  // empty or malformed server, an empty PIN, or a query that cannot start.
+  int GetBalance(BALANCE_STR* data);
 };
 
 #endif

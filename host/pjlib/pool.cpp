@@ -13,6 +13,7 @@
 
 #include "common/Text.h"
 #include "host/journal.h"
+#include "host/pjlib.h"
 #include "host/pjlib/pool_alloc.h"
 
 namespace {
@@ -34,6 +35,9 @@ std::mutex& CounterMutex() {
   static std::mutex* mutex = new std::mutex();
   return *mutex;
 }
+
+// Pools alive over every caching pool, for the host's LivePools.
+long g_live_pools = 0;
 
 void* DefaultBlockAlloc(pj_pool_factory*, pj_size_t size) { return malloc(size); }
 void DefaultBlockFree(pj_pool_factory*, void* mem, pj_size_t) { free(mem); }
@@ -108,6 +112,7 @@ pj_pool_t* CachingCreatePool(pj_pool_factory* factory, const char* name, pj_size
   pj_caching_pool* cp = CachingPoolOf(factory);
   std::lock_guard<std::mutex> lock(CounterMutex());
   cp->used_count++;
+  g_live_pools++;
   cp->used_size += pool->capacity;
   if (cp->used_size > cp->peak_used_size) cp->peak_used_size = cp->used_size;
   return pool;
@@ -119,6 +124,7 @@ void CachingReleasePool(pj_pool_factory* factory, pj_pool_t* pool) {
     // A re-initialised caching pool has forgotten the pools made before: never count below 0.
     std::lock_guard<std::mutex> lock(CounterMutex());
     if (cp->used_count > 0) cp->used_count--;
+    g_live_pools--;
     cp->used_size = cp->used_size > pool->capacity ? cp->used_size - pool->capacity : 0;
   }
   FreePool(pool);
@@ -131,6 +137,11 @@ void CachingOnBlockFree(pj_pool_factory*, pj_size_t) {}
 }  // namespace
 
 namespace phonehost {
+
+long LivePools() {
+  std::lock_guard<std::mutex> lock(CounterMutex());
+  return g_live_pools;
+}
 
 void* PoolAlloc(pj_pool_t* pool, pj_size_t size) {
   if (pool == nullptr) return nullptr;
@@ -195,5 +206,13 @@ void pj_pool_release(pj_pool_t* pool) {
 }
 
 }  // extern "C"
+
+#else  // PS_HAVE_PJPROJECT
+
+#include "host/pjlib.h"
+
+namespace phonehost {
+long LivePools() { return -1; }
+}  // namespace phonehost
 
 #endif  // PS_HAVE_PJPROJECT

@@ -1,4 +1,4 @@
-// Requests passed on to the host's services: factory reset, provisioning run, status notices.
+// Requests passed on to the host's services: factory reset, status notices.
 #include <string>
 
 #include "settings/NetworkSetting.h"
@@ -22,23 +22,6 @@ int RunResetToFactory(cli::Context& context, const cli::Args& args) {
 }
 PS_CLI_COMMAND("reset-to-factory", "--yes",
                "every setting back to its factory default (record lists stay)", RunResetToFactory);
-
-int RunAutop(cli::Context& context, const cli::Args& args) {
-  if (args.empty() || args[0] != "run" || args.size() > 2)
-    return cli::BadUsage(context, "usage: autop run [MODE]");
-  int mode = 3;
-  if (args.size() == 2 && (!cli::ParseInt(args[1], &mode) || mode < 0))
-    return cli::BadUsage(context, "MODE is a number >= 0, not \"" + args[1] + "\"");
-  if (args.size() == 2) {
-    CPhoneSetting::GetInstance()->RunAutop(mode);
-  } else {
-    CPhoneSetting::GetInstance()->RunAutop();
-  }
-  std::fprintf(context.out, "provisioning run requested, mode %d\n", mode);
-  return cli::kDone;
-}
-PS_CLI_COMMAND("autop", "run [MODE]", "ask the provisioning service to run (mode 3 unless given)",
-               RunAutop);
 
 int RunStatusNotice(cli::Context& context, const cli::Args& args) {
   CNetworkSetting* net = CNetworkSetting::GetInstance();

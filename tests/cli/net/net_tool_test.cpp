@@ -222,8 +222,12 @@ TEST_F(NetToolTest, WatchShowsALanBroadcastAndAProvisioningRequest) {
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   while ((seen.find(lan) == std::string::npos || seen.find(autop) == std::string::npos) &&
          std::chrono::steady_clock::now() < deadline) {
-    ASSERT_EQ(Run({"lan", "set", "ip=192.0.2.30"}).exit_code, 0);
-    ASSERT_EQ(Run({"autop", "run", "1"}).exit_code, 0);
+    // A failing request must not leave the watcher running: check, stop, then report.
+    const int lan_exit = Run({"lan", "set", "ip=192.0.2.30"}).exit_code;
+    const int autop_exit = Run({"autop", "run", "1"}).exit_code;
+    EXPECT_EQ(lan_exit, 0);
+    EXPECT_EQ(autop_exit, 0);
+    if (lan_exit != 0 || autop_exit != 0) break;
     char buffer[512];
     ssize_t n;
     while ((n = read(out[0], buffer, sizeof(buffer))) > 0) seen.append(buffer, n);
