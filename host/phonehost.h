@@ -10,5 +10,6 @@
 #include "host/reset.h"
 #include "host/runtime.h"
 #include "host/store.h"
+#include "host/transfer.h"
 
 #endif

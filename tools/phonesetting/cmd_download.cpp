@@ -1,7 +1,6 @@
 // `download add|status|expire|clean|limits`: background downloads as a client runs them.
 // Tasks live in this process: a one-shot `download add` waits (--wait); `phonesetting shell`
 // keeps several tasks between lines.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -12,6 +11,7 @@
 
 #include "common/Text.h"
 #include "frame/AutoLockUnlockMutex.h"
+#include "host/transfer.h"
 #include "platform/runtime.h"
 #include "platform/urlcheck.h"
 #include "remote/DownloadTask.h"
@@ -58,23 +58,10 @@ long FileSize(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
 }
 
-// Bytes written so far: the transfer fills a hidden temporary file beside the target.
+// Bytes written so far, as the transfer reports them (0 before it starts).
 long BytesArrived(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string prefix = "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
-  long bytes = 0;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* entry = readdir(d)) {
-      std::string name = entry->d_name;
-      if (name.compare(0, prefix.size(), prefix) == 0 && name.size() == prefix.size() + 6) {
-        long size = FileSize(dir + "/" + name);
-        if (size > bytes) bytes = size;
-      }
-    }
-    closedir(d);
-  }
-  return bytes;
+  const long long bytes = phonehost::TransferBytesArrived(path);
+  return bytes < 0 ? 0 : static_cast<long>(bytes);
 }
 
 void DrawProgress(cli::Context& context, long bytes, long total) {
