@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/Text.h"
 #include "host/phonehost.h"
 #include "remote/DownloadTask.h"
 
@@ -141,8 +142,8 @@ void WaitForEndings(long count) {
 DOWNLOAD_TASK_T Task(const std::string& url, const std::string& path) {
   DOWNLOAD_TASK_T task = {};
   task.task_type = 0;
-  snprintf(task.url, sizeof(task.url), "%s", url.c_str());
-  snprintf(task.file_path, sizeof(task.file_path), "%s", path.c_str());
+  ps::text::CopyBounded(task.url, url);
+  ps::text::CopyBounded(task.file_path, path);
   task.valid_seconds = 3600;
   return task;
 }

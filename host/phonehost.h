@@ -11,6 +11,7 @@
 #include "host/reset.h"
 #include "host/runtime.h"
 #include "host/store.h"
+#include "host/transfer.h"
 #include "host/xml_pages.h"
 
 #endif

@@ -10,6 +10,7 @@
 #include "frame/LayoutChecks.h"
 #include "frame/Singleton.h"
 #include "platform/urlcheck.h"
+#include "remote/DownloadCache.h"
 #include "remote/PjWorker.h"
 
 // The layouts of the records this module shares with its callers and the transfer
@@ -265,20 +266,9 @@ int CDownloadTaskManager::CheckAllExpired() {
 }
 
 int CDownloadTaskManager::CheckTaskCacheFullAndFreeSome() {
-  long long count[kDownloadTaskTypes] = {};
-  long long bytes[kDownloadTaskTypes] = {};
-  long long freed_count[kDownloadTaskTypes] = {};
-  long long freed_bytes[kDownloadTaskTypes] = {};
-  for (DOWNLOAD_TASK_LIST_ITEM_T* node = task_list; node != nullptr; node = node->next) {
-    int type = node->task.task_type;
-    if (type < 0 || type >= kDownloadTaskTypes) continue;
-    count[type]++;
-    bytes[type] += rl_file_size(node->task.file_path);
-  }
-  auto within = [&](int type) {
-    return bytes[type] <= kDownloadCacheLimits[type].max_bytes + freed_bytes[type] &&
-           count[type] <= kDownloadCacheLimits[type].max_tasks + freed_count[type];
-  };
+  const ps::DownloadCacheUse use = ps::CountDownloadCache(task_list);
+  ps::DownloadCacheUse freed;
+  auto within = [&](int type) { return ps::WithinCacheLimit(use, freed, type); };
   for (DOWNLOAD_TASK_LIST_ITEM_T* node = task_list; node != nullptr; node = node->next) {
     bool all_within = true;
     for (int type = 0; type < kDownloadTaskTypes; ++type) all_within = all_within && within(type);
@@ -288,8 +278,7 @@ int CDownloadTaskManager::CheckTaskCacheFullAndFreeSome() {
     // Only a task with a result may go; a downloading one is never evicted.
     if (!within(type) && node->task.state > DOWNLOAD_STATE_DOWNLOADING) {
       node->task.state = DOWNLOAD_STATE_EXPIRED;
-      freed_count[type]++;
-      freed_bytes[type] += rl_file_size(node->task.file_path);
+      freed.Add(node->task);
     }
   }
   return 0;

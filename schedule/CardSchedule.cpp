@@ -8,6 +8,7 @@
 #include "frame/Singleton.h"
 #include "platform/runtime.h"
 #include "platform/store_lists.h"
+#include "schedule/CardDecision.h"
 #include "schedule/LocalTime.h"
 #include "schedule/ScheduleText.h"
 
@@ -31,13 +32,10 @@ PS_LAYOUT_FIELD(CARD_SCHEDULE_T, next, 72, 4);
 
 namespace {
 
-namespace text = ps::schedule_text;
+namespace decision = ps::card_decision;
 
 const int kAlwaysAllowed = 0;
 const int kNeverAllowed = 2;
-const int kModeOnlyTime = 0;
-const int kModeOnlyDays = 1;
-const int kModeNormal = 2;
 const int kMaxKeySchedules = 32;
 
 }  // namespace
@@ -77,13 +75,14 @@ int CCardSchedule::CheckCardSchedule(DOOR_KEY_T* key) {
        schedule = schedule->next) {
     for (int i = 0; i < kMaxKeySchedules && key->schedule_ids[i] != 0; ++i) {
       if (key->schedule_ids[i] != schedule->schedule_id) continue;
-      if (schedule->schedule_mode == kModeOnlyTime) {
+      const decision::Test test = decision::TestOf(schedule->schedule_mode);
+      if (test == decision::Test::kTime) {
         result = CheckCardScheduleTime(schedule);
         rl_log_debug("%s-%d:: Only Time ret %d", "CheckCardSchedule", __LINE__, result);
-      } else if (schedule->schedule_mode == kModeOnlyDays) {
+      } else if (test == decision::Test::kWeek) {
         result = CheckCardScheduleWeek(schedule);
         rl_log_debug("%s-%d:: Only Days ret %d", "CheckCardSchedule", __LINE__, result);
-      } else if (schedule->schedule_mode == kModeNormal) {
+      } else if (test == decision::Test::kDate) {
         result = CheckCardScheduleDate(schedule);
         rl_log_debug("%s-%d:: Normal %d", "CheckCardSchedule", __LINE__, result);
       }
@@ -99,27 +98,20 @@ int CCardSchedule::CheckCardScheduleTime(CARD_SCHEDULE_T* schedule) {
     rl_log_err("%s-%d::bad parameters", "CheckCardScheduleTime", __LINE__);
     return -1;
   }
-  if (rl_str_isempty(schedule->start_time) || rl_str_isempty(schedule->end_time)) {
+  const decision::Window window = decision::ReadWindow(*schedule);
+  if (window.whole_day) {
     rl_log_debug("%s-%d: timestamp is empty", "CheckCardScheduleTime", __LINE__);
     return 0;
   }
   const PARSED_TIME_T now = ps::LocalNow();
   rl_log_debug("%s-%d:parsedtime hour %d min %d", "CheckCardScheduleTime", __LINE__, now.hour,
                now.minute);
-  int start_hour = 0, start_minute = 0, end_hour = 0, end_minute = 0;
   // A time that does not read as hours:minutes logs zeros and never matches.
-  const bool start_ok = text::ParseCardClock(schedule->start_time, sizeof(schedule->start_time),
-                                             &start_hour, &start_minute);
-  const bool end_ok = text::ParseCardClock(schedule->end_time, sizeof(schedule->end_time),
-                                           &end_hour, &end_minute);
-  rl_log_err("%s-%d:: start hour %d", "CheckCardScheduleTime", __LINE__, start_hour);
-  rl_log_err("%s-%d:: start min %d", "CheckCardScheduleTime", __LINE__, start_minute);
-  rl_log_err("%s-%d:: end hour %d", "CheckCardScheduleTime", __LINE__, end_hour);
-  rl_log_err("%s-%d:: end min %d", "CheckCardScheduleTime", __LINE__, end_minute);
-  if (!start_ok || !end_ok) return -1;
-  const int minute_of_day = now.hour * 60 + now.minute;
-  if (minute_of_day < start_hour * 60 + start_minute || minute_of_day > end_hour * 60 + end_minute)
-    return -1;
+  rl_log_err("%s-%d:: start hour %d", "CheckCardScheduleTime", __LINE__, window.start_hour);
+  rl_log_err("%s-%d:: start min %d", "CheckCardScheduleTime", __LINE__, window.start_minute);
+  rl_log_err("%s-%d:: end hour %d", "CheckCardScheduleTime", __LINE__, window.end_hour);
+  rl_log_err("%s-%d:: end min %d", "CheckCardScheduleTime", __LINE__, window.end_minute);
+  if (!decision::WindowAdmits(window, now)) return -1;
   rl_log_debug("%s-%d: schedule time valid", "CheckCardScheduleTime", __LINE__);
   return 0;
 }
@@ -129,7 +121,7 @@ int CCardSchedule::CheckCardScheduleWeek(CARD_SCHEDULE_T* schedule) {
   if (schedule->week_mask == 0) return 0;
   const PARSED_TIME_T now = ps::LocalNow();
   rl_log_debug("%s-%d:parsedtime week %d", "CheckCardScheduleWeek", __LINE__, now.week_day);
-  if (!text::MaskNamesWeekday(schedule->week_mask, now.week_day)) return -1;
+  if (!decision::WeekdayAdmits(*schedule, now)) return -1;
   return CheckCardScheduleTime(schedule);
 }
 
@@ -137,11 +129,7 @@ int CCardSchedule::CheckCardScheduleDate(CARD_SCHEDULE_T* schedule) {
   if (schedule == nullptr) return -1;
   const PARSED_TIME_T now = ps::LocalNow();
   // Whole dates as YYYYMMDD numbers: a range may span months and year ends.
-  const int32_t first = text::ParseCardDate(schedule->start_date, sizeof(schedule->start_date));
-  const int32_t last = text::ParseCardDate(schedule->end_date, sizeof(schedule->end_date));
-  if (first < 0 || last < 0) return -1;
-  const int32_t today = ps::text::YearMonthDayOf(now);
-  if (today < first || today > last) return -1;
+  if (!decision::DatesAdmit(*schedule, now)) return -1;
   if (CheckCardScheduleWeek(schedule) != 0) return -1;
   if (CheckCardScheduleTime(schedule) != 0) return -1;
   return 0;

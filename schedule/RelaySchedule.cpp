@@ -12,6 +12,7 @@
 #include "platform/store.h"
 #include "platform/store_lists.h"
 #include "schedule/LocalTime.h"
+#include "schedule/RelayDecision.h"
 #include "schedule/ScheduleText.h"
 
 // The layouts of the records this module shares with the store and its callers; the
@@ -42,6 +43,7 @@ PS_LAYOUT_FIELD(SCHEDULE_LIST_NODE_T, next, 272, 4);
 namespace {
 
 namespace text = ps::schedule_text;
+namespace decision = ps::relay_decision;
 
 const char kModule[] = "RelaySchedule";
 const char kBadRelayId[] = "%s-%s-%d, Relay ID %d does not need to exist\n";
@@ -94,46 +96,6 @@ const SCHEDULE_LIST_NODE_T* FindNode(const SCHEDULE_LIST_NODE_T* head, int32_t i
   return nullptr;
 }
 
-int MinuteOfDay(const PARSED_TIME_T& now) { return now.hour * 60 + now.minute; }
-
-int32_t Today(const PARSED_TIME_T& now) { return ps::text::YearMonthDayOf(now); }
-
-// The three record tests against one reading of the clock, so that a rule's dates, days and
-// window are all judged at the same minute.
-int TimeAt(const RELAY_SCHEDULE_T& rule, const PARSED_TIME_T& now) {
-  const text::Window window = text::ParseTimeWindow(rule.time_range, sizeof(rule.time_range));
-  return text::WindowAdmits(window, MinuteOfDay(now)) ? 0 : -1;
-}
-
-int WeekAt(const RELAY_SCHEDULE_T& rule, const PARSED_TIME_T& now) {
-  if (rule.week_days[0] == '\0') return 0;
-  if (!text::NamesWeekday(rule.week_days, sizeof(rule.week_days), now.week_day)) return -1;
-  return TimeAt(rule, now);
-}
-
-int DateAt(const RELAY_SCHEDULE_T& rule, const PARSED_TIME_T& now) {
-  int32_t first = 0, last = 0;
-  if (!text::ParseDateRange(rule.date_range, sizeof(rule.date_range), &first, &last)) return -1;
-  const int32_t today = Today(now);
-  if (today < first || today > last) return -1;
-  if (WeekAt(rule, now) != 0) return -1;
-  return TimeAt(rule, now);
-}
-
-// A rule of an unknown type answers 1: passed over.
-int RuleAt(const RELAY_SCHEDULE_T& rule, const PARSED_TIME_T& now) {
-  switch (rule.schedule_type) {
-    case 0:
-      return DateAt(rule, now);
-    case 1:
-      return WeekAt(rule, now);
-    case 2:
-      return TimeAt(rule, now);
-    default:
-      return 1;
-  }
-}
-
 }  // namespace
 
 CRelaySchedule* CRelaySchedule::instance = nullptr;
@@ -183,38 +145,33 @@ int CRelaySchedule::CheckRelayScheduleTime(RELAY_SCHEDULE_T* rule) {
   if (rule == nullptr) return -1;
   if (rule->time_range[0] == '\0') return 0;
   if (rule->time_range[0] == '-' && rule->time_range[1] == '\0') return -1;
-  return TimeAt(*rule, ps::LocalNow());
+  return decision::TimeAt(*rule, ps::LocalNow());
 }
 
 int CRelaySchedule::CheckRelayScheduleWeek(RELAY_SCHEDULE_T* rule) {
   if (rule == nullptr) return -1;
   if (rule->week_days[0] == '\0') return 0;
-  return WeekAt(*rule, ps::LocalNow());
+  return decision::WeekAt(*rule, ps::LocalNow());
 }
 
 int CRelaySchedule::CheckRelayScheduleDate(RELAY_SCHEDULE_T* rule) {
   if (rule == nullptr) return -1;
-  return DateAt(*rule, ps::LocalNow());
+  return decision::DateAt(*rule, ps::LocalNow());
 }
 
 int CRelaySchedule::CheckLocalRelay(int relay) {
+  // The calendar is asked before the rules are looked at, and only by the relays that obey it.
+  const bool holiday = decision::AsksHoliday(false, relay) &&
+                       GetUserControl()->CheckInHoliday(nullptr, false) != 0;
+  if (holiday) return -1;
   MutexGuard guard(&relay_mutex[relay]);
   if (relay_schedules[relay].empty()) return -1;
-  const PARSED_TIME_T now = ps::LocalNow();
-  for (const RELAY_SCHEDULE_T& rule : relay_schedules[relay])
-    if (RuleAt(rule, now) == 0) return 0;
-  return -1;
+  return decision::Decide(relay_schedules[relay], ps::LocalNow(), false).answer;
 }
 
-int CRelaySchedule::CheckRelayASchedule() {
-  if (GetUserControl()->CheckInHoliday(nullptr, false) != 0) return -1;
-  return CheckLocalRelay(0);
-}
+int CRelaySchedule::CheckRelayASchedule() { return CheckLocalRelay(0); }
 
-int CRelaySchedule::CheckRelayBSchedule() {
-  if (GetUserControl()->CheckInHoliday(nullptr, false) != 0) return -1;
-  return CheckLocalRelay(1);
-}
+int CRelaySchedule::CheckRelayBSchedule() { return CheckLocalRelay(1); }
 
 int CRelaySchedule::CheckRelayCSchedule() { return CheckLocalRelay(2); }
 
@@ -228,7 +185,7 @@ int CRelaySchedule::CheckCloudRelaySchedule(int id) {
   if (cloud_relay_schedules[id].empty()) return -1;
   const PARSED_TIME_T now = ps::LocalNow();
   for (const RELAY_SCHEDULE_T& rule : cloud_relay_schedules[id]) {
-    const int answer = RuleAt(rule, now);
+    const int answer = decision::RuleAt(rule, now);
     if (answer == 0) return 0;
     if (answer == 1)
       rl_log_err("[%s-%s-%d]: Schedule Type does not exist.\n", kModule,

@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "host/journal.h"
+#include "host/transfer.h"
 #include "host/runtime/internal.h"
 #include "host/transfer/curl_session.h"
 #include "platform/runtime.h"
@@ -25,6 +28,32 @@ std::string TemporaryPattern(const std::string& path) {
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   return dir + "." + name + ".XXXXXX";
 }
+
+// Bytes received by the transfers running in this process, by target path.
+std::mutex g_progress_mutex;
+std::map<std::string, long long>& Progress() {
+  static auto* progress = new std::map<std::string, long long>();
+  return *progress;
+}
+
+// Publishes one transfer's count while it runs.
+class ProgressEntry {
+ public:
+  explicit ProgressEntry(std::string path) : path_(std::move(path)) { Set(0); }
+  ~ProgressEntry() {
+    std::lock_guard<std::mutex> lock(g_progress_mutex);
+    Progress().erase(path_);
+  }
+  ProgressEntry(const ProgressEntry&) = delete;
+  ProgressEntry& operator=(const ProgressEntry&) = delete;
+  void Set(long long bytes) {
+    std::lock_guard<std::mutex> lock(g_progress_mutex);
+    Progress()[path_] = bytes;
+  }
+
+ private:
+  std::string path_;
+};
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -62,6 +91,7 @@ extern "C" int rfo_download_to_file(const char* url, const char* path, RFO_OPTIO
   fchmod(fd, 0644);
 
   long long received = 0;
+  ProgressEntry progress(path);
   bool too_large = false;
   bool write_failed = false;
   auto sink = [&](const char* data, size_t size) {
@@ -74,10 +104,12 @@ extern "C" int rfo_download_to_file(const char* url, const char* path, RFO_OPTIO
       return false;
     }
     received += static_cast<long long>(size);
+    progress.Set(received);
     return true;
   };
   auto restart = [&] {
     received = 0;
+    progress.Set(0);
     if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) write_failed = true;
   };
   phonehost::transfer::Outcome outcome =
@@ -98,3 +130,13 @@ extern "C" int rfo_download_to_file(const char* url, const char* path, RFO_OPTIO
   unlink(temporary.c_str());
   return Fail(url, reason);
 }
+
+namespace phonehost {
+
+long long TransferBytesArrived(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_progress_mutex);
+  const auto found = Progress().find(path);
+  return found == Progress().end() ? -1 : found->second;
+}
+
+}  // namespace phonehost

@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "common/Text.h"
 #include "host/schedules.h"
 #include "platform/runtime.h"
 #include "platform/store_records.h"
+#include "schedule/CardDecision.h"
 #include "schedule/CardSchedule.h"
-#include "schedule/ScheduleText.h"
 #include "tools/phonesetting/Command.h"
 #include "tools/phonesetting/DoorKeys.h"
 #include "tools/phonesetting/Json.h"
@@ -18,32 +17,32 @@
 
 namespace {
 
+namespace decision = ps::card_decision;
+
 const char kCheckUsage[] =
     "usage: card check --status N [--schedules 4,9] | card check --key ID|card:ID|pin:ID";
 const size_t kKeySchedules = 32;
 
-// Why one named schedule does not match now ("" when it does).
+// Why one named schedule does not match now ("" when it does), by the tests the engine runs.
 std::string Miss(CCardSchedule& cards, const phonehost::CardScheduleRow& row) {
+  const std::string problem = cli::CardScheduleProblem(row);
+  if (!problem.empty()) return "never matches: " + problem;
   // The node exactly as the store's list hands it to the engine.
   CARD_SCHEDULE_T s;
   std::memset(&s, 0, sizeof(s));
   phonehost::FillNode(phonehost::CardScheduleList(), phonehost::ToListRow(row), &s);
-  const std::string problem = cli::CardScheduleProblem(row);
-  if (!problem.empty()) return "never matches: " + problem;
   PARSED_TIME_T now{};
   rl_get_parsedtime(&now);
-  if (row.mode == 2) {
-    const int32_t today = ps::text::YearMonthDayOf(now);
-    const int32_t first = ps::schedule_text::ParseCardDate(s.start_date, sizeof(s.start_date));
-    const int32_t last = ps::schedule_text::ParseCardDate(s.end_date, sizeof(s.end_date));
-    if (today < first || today > last) return "today is outside its dates";
-  }
-  if (row.mode != 0 && row.week_mask != 0 &&
-      !ps::schedule_text::MaskNamesWeekday(row.week_mask, now.week_day))
+  const decision::Test test = decision::TestOf(s.schedule_mode);
+  if (test == decision::Test::kDate && !decision::DatesAdmit(s, now))
+    return "today is outside its dates";
+  if ((test == decision::Test::kWeek || test == decision::Test::kDate) &&
+      !decision::WeekdayAdmits(s, now))
     return "not on this weekday";
-  const int answer = row.mode == 0   ? cards.CheckCardScheduleTime(&s)
-                     : row.mode == 1 ? cards.CheckCardScheduleWeek(&s)
-                                     : cards.CheckCardScheduleDate(&s);
+  const int answer = test == decision::Test::kTime   ? cards.CheckCardScheduleTime(&s)
+                     : test == decision::Test::kWeek ? cards.CheckCardScheduleWeek(&s)
+                     : test == decision::Test::kDate ? cards.CheckCardScheduleDate(&s)
+                                                     : -1;
   return answer == 0 ? "" : "outside its time window";
 }
 

@@ -1,7 +1,6 @@
 // `download add|status|expire|clean|limits`: background downloads as a client runs them.
 // Tasks live in this process: a one-shot `download add` waits (--wait); `phonesetting shell`
 // keeps several tasks between lines.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -12,8 +11,10 @@
 
 #include "common/Text.h"
 #include "frame/AutoLockUnlockMutex.h"
+#include "host/transfer.h"
 #include "platform/runtime.h"
 #include "platform/urlcheck.h"
+#include "remote/DownloadCache.h"
 #include "remote/DownloadTask.h"
 #include "tools/phonesetting/Command.h"
 #include "tools/phonesetting/Json.h"
@@ -58,23 +59,10 @@ long FileSize(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
 }
 
-// Bytes written so far: the transfer fills a hidden temporary file beside the target.
+// Bytes written so far, as the transfer reports them (0 before it starts).
 long BytesArrived(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string prefix = "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
-  long bytes = 0;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* entry = readdir(d)) {
-      std::string name = entry->d_name;
-      if (name.compare(0, prefix.size(), prefix) == 0 && name.size() == prefix.size() + 6) {
-        long size = FileSize(dir + "/" + name);
-        if (size > bytes) bytes = size;
-      }
-    }
-    closedir(d);
-  }
-  return bytes;
+  const long long bytes = phonehost::TransferBytesArrived(path);
+  return bytes < 0 ? 0 : static_cast<long>(bytes);
 }
 
 void DrawProgress(cli::Context& context, long bytes, long total) {
@@ -247,29 +235,27 @@ int RunClean(cli::Context& context, const cli::Args& args) {
 int RunLimits(cli::Context& context, const cli::Args& args) {
   if (!args.empty()) return cli::BadUsage(context, kUsage);
   CDownloadTaskManager* manager = Manager();
-  long tasks[kDownloadTaskTypes] = {};
-  long bytes[kDownloadTaskTypes] = {};
+  ps::DownloadCacheUse use;
   int total = 0;
   {
     AutoLockUnlockMutex lock(manager->GetTaskMutex());
-    for (DOWNLOAD_TASK_LIST_ITEM_T* node = manager->task_list; node; node = node->next, total++) {
-      int type = node->task.task_type;
-      if (type < 0 || type >= kDownloadTaskTypes) continue;
-      tasks[type]++;
-      bytes[type] += rl_file_size(node->task.file_path);
-    }
+    use = ps::CountDownloadCache(manager->task_list);
+    for (DOWNLOAD_TASK_LIST_ITEM_T* node = manager->task_list; node; node = node->next) total++;
   }
+  const long long* tasks = use.tasks;
+  const long long* bytes = use.bytes;
   for (int type = 0; type < kDownloadTaskTypes; ++type) {
     const DOWNLOAD_CACHE_LIMIT_T& limit = kDownloadCacheLimits[type];
-    bool over = tasks[type] > limit.max_tasks || bytes[type] > limit.max_bytes;
+    // Over as the next clean-up judges it, before it frees anything.
+    const bool over = !ps::WithinCacheLimit(use, ps::DownloadCacheUse(), type);
     if (context.json)
       std::fprintf(context.out,
-                   "{\"type\":%d,\"tasks\":%ld,\"max_tasks\":%d,\"bytes\":%ld,\"max_bytes\":%d,"
+                   "{\"type\":%d,\"tasks\":%lld,\"max_tasks\":%d,\"bytes\":%lld,\"max_bytes\":%d,"
                    "\"over\":%s}\n",
                    type, tasks[type], limit.max_tasks, bytes[type], limit.max_bytes,
                    over ? "true" : "false");
     else
-      std::fprintf(context.out, "type %d: %ld of %d tasks, %ld of %d bytes%s\n", type, tasks[type],
+      std::fprintf(context.out, "type %d: %lld of %d tasks, %lld of %d bytes%s\n", type, tasks[type],
                    limit.max_tasks, bytes[type], limit.max_bytes,
                    over ? "  (over: the next clean-up evicts)" : "");
   }

@@ -8,6 +8,7 @@
 #include "platform/holiday.h"
 #include "platform/runtime.h"
 #include "platform/store.h"
+#include "schedule/RelayDecision.h"
 #include "schedule/RelaySchedule.h"
 #include "schedule/ScheduleText.h"
 #include "tools/phonesetting/Command.h"
@@ -15,6 +16,8 @@
 #include "tools/phonesetting/ScheduleRules.h"
 
 namespace {
+
+namespace decision = ps::relay_decision;
 
 const char kUsage[] =
     "usage: relay status | relay open A|B|C | relay close A|B|C | "
@@ -89,20 +92,6 @@ std::vector<LoadedRule> LoadedRules(CRelaySchedule& engine, const Relay& relay) 
   return loaded;
 }
 
-// 0 inside, -1 outside, 1 for a type that is never tested.
-int RuleAnswer(CRelaySchedule& engine, RELAY_SCHEDULE_T* rule) {
-  switch (rule->schedule_type) {
-    case 0:
-      return engine.CheckRelayScheduleDate(rule);
-    case 1:
-      return engine.CheckRelayScheduleWeek(rule);
-    case 2:
-      return engine.CheckRelayScheduleTime(rule);
-    default:
-      return 1;
-  }
-}
-
 int RelayAnswer(CRelaySchedule& engine, const Relay& relay) {
   if (relay.cloud) return engine.CheckCloudRelaySchedule(relay.index);
   if (relay.index == 0) return engine.CheckRelayASchedule();
@@ -116,24 +105,38 @@ std::string RuleLabel(const LoadedRule& loaded, size_t position) {
 }
 
 void PrintStatus(cli::Context& context, CRelaySchedule& engine, const Relay& relay,
-                 bool holiday) {
+                 const PARSED_TIME_T& now, bool holiday) {
   const int enable = relay.cloud ? engine.GetCloudRelayScheduleEnable(relay.index)
                                  : engine.GetRelayScheduleEnable(relay.index);
   const std::string ids = relay.cloud ? engine.cloud_relay_schedule_ids[relay.index]
                                       : engine.relay_schedule_ids[relay.index];
   std::vector<LoadedRule> rules = LoadedRules(engine, relay);
   const int answer = RelayAnswer(engine, relay);
-  const bool asks_holiday = !relay.cloud && relay.index < 2;
 
+  // The reason is the engine's own decision over the same rules at the same time.
+  std::vector<RELAY_SCHEDULE_T> loaded;
   std::vector<int> answers;
-  std::string reason;
-  for (size_t i = 0; i < rules.size(); ++i) {
-    answers.push_back(RuleAnswer(engine, &rules[i].rule));
-    if (reason.empty() && answers.back() == 0) reason = RuleLabel(rules[i], i) + " matches";
+  for (const LoadedRule& rule : rules) {
+    loaded.push_back(rule.rule);
+    answers.push_back(decision::RuleAt(rule.rule, now));
   }
-  if (asks_holiday && holiday) reason = "today is a holiday";
-  else if (rules.empty()) reason = "no rules loaded";
-  else if (answer != 0) reason = "no rule matches now";
+  const decision::Verdict verdict = decision::Decide(
+      loaded, now, decision::AsksHoliday(relay.cloud, relay.index) && holiday);
+  std::string reason;
+  switch (verdict.why) {
+    case decision::Why::kRuleMatches:
+      reason = RuleLabel(rules[verdict.rule], verdict.rule) + " matches";
+      break;
+    case decision::Why::kHoliday:
+      reason = "today is a holiday";
+      break;
+    case decision::Why::kNoRules:
+      reason = "no rules loaded";
+      break;
+    case decision::Why::kNoRuleMatches:
+      reason = "no rule matches now";
+      break;
+  }
 
   if (context.json) {
     std::string rule_list;
@@ -193,7 +196,7 @@ int RunStatus(cli::Context& context, const cli::Args& args) {
     std::fprintf(context.out, "at %04d-%02d-%02d %02d:%02d, %s%s\n", now.year, now.month + 1,
                  now.day, now.hour, now.minute, WeekdayName(now.week_day),
                  holiday ? ", a holiday" : "");
-  for (const Relay& relay : kRelays) PrintStatus(context, *engine, relay, holiday);
+  for (const Relay& relay : kRelays) PrintStatus(context, *engine, relay, now, holiday);
   return cli::kDone;
 }
 

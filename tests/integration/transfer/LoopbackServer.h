@@ -32,6 +32,8 @@ inline std::string Body(size_t size) {
 //   /held/NAME      "held NAME", sent only after Release(NAME)
 //   /missing        404;  /auth  401;  /moved  302 to /bytes/10;  /text  the text of SetText
 //   /cut/N          declares N bytes, sends half of them and drops the connection
+//   /half/NAME/N    N body bytes, chunked: the first half at once ("half NAME"), the rest
+//                   after Release(NAME)
 class LoopbackServer {
  public:
   LoopbackServer() {
@@ -76,6 +78,28 @@ class LoopbackServer {
       }
       res.set_content("held " + name, "text/plain");
       Record("end " + name);
+    });
+    server_.Get(R"(/half/(\w+)/(\d+))", [this](const httplib::Request& req,
+                                               httplib::Response& res) {
+      const std::string name = req.matches[1];
+      const size_t size = std::stoul(req.matches[2]);
+      res.set_chunked_content_provider(
+          "application/octet-stream", [this, name, size](size_t offset, httplib::DataSink& sink) {
+            if (offset >= size) {
+              sink.done();
+              return true;
+            }
+            if (offset > 0) {
+              std::unique_lock<std::mutex> lock(mutex_);
+              changed_.wait(lock, [&] { return released_.count(name) > 0 || stopping_; });
+            }
+            const size_t end = offset == 0 ? size / 2 : size;
+            std::string chunk(end - offset, '\0');
+            for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = BodyByte(offset + i);
+            const bool written = sink.write(chunk.data(), chunk.size());
+            if (offset == 0) Record("half " + name);
+            return written;
+          });
     });
     server_.Get(R"(/cut/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
       size_t size = std::stoul(req.matches[1]);

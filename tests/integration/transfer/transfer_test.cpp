@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "host/transfer.h"
 #include "platform/store.h"
 #include "platform/transfer.h"
 #include "tests/integration/transfer/LoopbackServer.h"
@@ -133,6 +136,32 @@ TEST_F(TransferTest, SymlinkAtTheTargetIsReplacedNotFollowed) {
   EXPECT_TRUE(S_ISREG(info.st_mode));
   EXPECT_EQ(Body(64), ReadFile(Target()));
   EXPECT_EQ("precious", ReadFile(elsewhere));
+}
+
+// What a progress display reads: the bytes of the body so far, while the call runs, and
+// nothing once it is over.
+TEST_F(TransferTest, ARunningTransferReportsTheBytesItHasReceived) {
+  EXPECT_EQ(-1, phonehost::TransferBytesArrived(Target()));
+  int result = 1;
+  std::thread transfer([&] {
+    result = rfo_download_to_file(server_.Url("/half/progress/20000").c_str(), Target().c_str(),
+                                  kOptions, 0);
+  });
+  ASSERT_TRUE(server_.WaitFor("half progress"));
+  // The client takes the first half in its own time; bounded so that a fault cannot hang.
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  long long seen = -1;
+  while (seen != 10000 && std::chrono::steady_clock::now() < patience) {
+    seen = phonehost::TransferBytesArrived(Target());
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(10000, seen);
+  EXPECT_EQ(-1, phonehost::TransferBytesArrived(dir_.path() + "/other.bin"));
+  server_.Release("progress");
+  transfer.join();
+  EXPECT_EQ(0, result);
+  EXPECT_EQ(Body(20000), ReadFile(Target()));
+  EXPECT_EQ(-1, phonehost::TransferBytesArrived(Target()));
 }
 
 TEST_F(TransferTest, MissingDirectoryFails) {

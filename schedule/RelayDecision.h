@@ -1,0 +1,85 @@
+// How the relay schedule engine decides, in one place: the engine runs these, and tools that
+// explain its answers (phonesetting's `relay status`) run the very same code.
+#ifndef SCHEDULE_RELAYDECISION_H
+#define SCHEDULE_RELAYDECISION_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include "common/Text.h"
+#include "platform/runtime.h"
+#include "schedule/RelaySchedule.h"
+#include "schedule/ScheduleText.h"
+
+namespace ps {
+namespace relay_decision {
+
+inline int MinuteOfDay(const PARSED_TIME_T& now) { return now.hour * 60 + now.minute; }
+
+// The three record tests against one reading of the clock, so that a rule's dates, days and
+// window are all judged at the same minute. 0 inside, -1 outside.
+inline int TimeAt(const RELAY_SCHEDULE_T& rule, const PARSED_TIME_T& now) {
+  const schedule_text::Window window =
+      schedule_text::ParseTimeWindow(rule.time_range, sizeof(rule.time_range));
+  return schedule_text::WindowAdmits(window, MinuteOfDay(now)) ? 0 : -1;
+}
+
+inline int WeekAt(const RELAY_SCHEDULE_T& rule, const PARSED_TIME_T& now) {
+  if (rule.week_days[0] == '\0') return 0;
+  if (!schedule_text::NamesWeekday(rule.week_days, sizeof(rule.week_days), now.week_day))
+    return -1;
+  return TimeAt(rule, now);
+}
+
+inline int DateAt(const RELAY_SCHEDULE_T& rule, const PARSED_TIME_T& now) {
+  int32_t first = 0, last = 0;
+  if (!schedule_text::ParseDateRange(rule.date_range, sizeof(rule.date_range), &first, &last))
+    return -1;
+  const int32_t today = text::YearMonthDayOf(now);
+  if (today < first || today > last) return -1;
+  if (WeekAt(rule, now) != 0) return -1;
+  return TimeAt(rule, now);
+}
+
+// One rule by its type; a rule of an unknown type answers 1: passed over.
+inline int RuleAt(const RELAY_SCHEDULE_T& rule, const PARSED_TIME_T& now) {
+  switch (rule.schedule_type) {
+    case 0:
+      return DateAt(rule, now);
+    case 1:
+      return WeekAt(rule, now);
+    case 2:
+      return TimeAt(rule, now);
+    default:
+      return 1;
+  }
+}
+
+// Local relays A and B (0, 1) stay shut on a holiday; C and the cloud relays never ask.
+constexpr bool AsksHoliday(bool cloud, int relay) { return !cloud && (relay == 0 || relay == 1); }
+
+enum class Why { kRuleMatches, kHoliday, kNoRules, kNoRuleMatches };
+
+struct Verdict {
+  int answer;   // 0 inside, -1 outside
+  Why why;
+  size_t rule;  // the first rule that admits `now`, for kRuleMatches
+};
+
+// A relay's answer from its loaded rules; `holiday` when the relay asks the calendar and
+// today is a holiday.
+inline Verdict Decide(const std::vector<RELAY_SCHEDULE_T>& rules, const PARSED_TIME_T& now,
+                      bool holiday) {
+  if (holiday) return {-1, Why::kHoliday, 0};
+  if (rules.empty()) return {-1, Why::kNoRules, 0};
+  for (size_t i = 0; i < rules.size(); ++i)
+    if (RuleAt(rules[i], now) == 0) return {0, Why::kRuleMatches, i};
+  return {-1, Why::kNoRuleMatches, 0};
+}
+
+}  // namespace relay_decision
+}  // namespace ps
+
+#endif

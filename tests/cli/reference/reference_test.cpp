@@ -1,0 +1,90 @@
+// What people read, compared with the reference files beside this test: each case runs its
+// set-up lines, then one command, and its standard output must equal NAME.out byte for byte.
+// After a deliberate change of the output, PS_UPDATE_REFERENCE=1 rewrites the files, which
+// then show the change in review.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ToolRunner.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+std::string ReferencePath(const std::string& name) {
+  return std::string(PS_SOURCE_DIR) + "/tests/cli/reference/" + name + ".out";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Case {
+  const char* name;
+  std::vector<Words> setup;
+  Words command;
+};
+
+const Case kCases[] = {
+    {"help", {}, {"help"}},
+    {"account_show",
+     {{"account", "set", "1", "text_2=front door", "server_1_address=sip.example.test",
+       "server_1_port=5070", "value_32=010"}},
+     {"account", "show", "1"}},
+    {"account_show_json",
+     {{"account", "set", "0", "text_2=say \"hi\"\\now", "server_2_port=-1"}},
+     {"--json", "account", "show", "0"}},
+    {"conference_show", {}, {"conference", "show", "0"}},
+    {"schedule_list",
+     {{"schedule", "add", "3", "type=daily", "time=08:00-17:30"},
+      {"schedule", "add", "12", "type=weekly", "days=135", "time=-", "source=cloud"},
+      {"schedule", "add", "7", "type=date", "dates=20251220-20260105"},
+      {"schedule", "add", "5", "type=date", "dates=20250301-20250201", "source=local"},
+      {"schedule", "set", "3", "days=06"}},
+     {"schedule", "list"}},
+    {"schedule_list_json",
+     {{"schedule", "add", "3", "type=daily", "time=08:00-17:30"},
+      {"schedule", "add", "4", "type=daily", "time=18:00-07:00"}},
+     {"--json", "schedule", "list"}},
+    {"cardschedule_list",
+     {{"cardschedule", "add", "4", "mode=time", "start=08:00", "end=09:00"},
+      {"cardschedule", "add", "9", "mode=normal", "from=2024-11-01", "to=2025-02-28",
+       "days=12345"},
+      {"cardschedule", "add", "2", "mode=days", "mask=010"},
+      {"cardschedule", "add", "6", "mode=days", "mask=0x0100000"}},
+     {"cardschedule", "list"}},
+};
+
+class ReferenceTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ReferenceTest, OutputMatchesTheReferenceFile) {
+  const Case& c = GetParam();
+  TempDir home;
+  for (const Words& words : c.setup) {
+    const ToolResult r = RunTool(home.path(), words);
+    ASSERT_EQ(0, r.exit_code) << words[0] << ": " << r.err;
+  }
+  const ToolResult r = RunTool(home.path(), c.command);
+  ASSERT_EQ(0, r.exit_code) << r.err;
+  const std::string path = ReferencePath(c.name);
+  if (std::getenv("PS_UPDATE_REFERENCE") != nullptr) {
+    std::ofstream(path, std::ios::binary) << r.out;
+    return;
+  }
+  EXPECT_EQ(ReadFile(path), r.out) << "differs from " << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, ReferenceTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
