@@ -161,12 +161,18 @@ PS_CLI_COMMAND("help", "", "this text", RunHelp);
 
 namespace cli {
 
+// A verb whose store calls failed has failed, whatever the library answered: its setters
+// answer 0 whatever the store did.
 int RunWords(Context& context, const Args& words) {
   const Command* command = FindCommand(words[0]);
   if (command == nullptr) return BadUsage(context, "unknown verb \"" + words[0] + "\"; try help");
   Context local = context;
   local.command = command;
-  return command->run(local, Args(words.begin() + 1, words.end()));
+  const long failures = phonehost::StoreFailures();
+  int result = command->run(local, Args(words.begin() + 1, words.end()));
+  if (result == kDone && phonehost::StoreFailures() != failures)
+    result = Failed(context, "the store failed: " + phonehost::LatestStoreFailure());
+  return result;
 }
 
 }  // namespace cli
@@ -176,11 +182,16 @@ int main(int argc, char** argv) {
   cli::Context context;
   context.interactive = isatty(STDOUT_FILENO);
   cli::Args words(argv + 1, argv + argc);
-  if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
+  if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h" || words[0] == "help")) {
     PrintUsage(stdout);
     return cli::kDone;
   }
+  // Nothing runs on a store that could not be opened: its sets and saves would vanish.
+  const std::string store_error = phonehost::StoreOpenError();
+  if (!store_error.empty()) return cli::Failed(context, store_error);
   int result = RunLine(context, words, true);
   std::fflush(stdout);
+  // Closed here, the store's files hold everything by themselves once the process is gone.
+  phonehost::CloseStore();
   return result;
 }

@@ -62,7 +62,11 @@ TEST(StoreBoot, LiveSurvivesAReopenInTheSameBootOnly) {
   phonehost::ResetForTest();
 }
 
-TEST(StoreBoot, ASaveCostsOneSyncAndASetNone) {
+// A save syncs the journal (its pages, then its header), the file, and the journal's reset:
+// the price of a save that a kill inside its commit cannot leave undecided.
+constexpr long kSyncsPerSave = 4;
+
+TEST(StoreBoot, ASaveCostsFourSyncsAndASetNone) {
   TempDir dir;
   auto store = phonehost::MakeSqliteBackend(dir.path() + "/store.db", "boot-a");
   ASSERT_NE(nullptr, store);
@@ -78,14 +82,14 @@ TEST(StoreBoot, ASaveCostsOneSyncAndASetNone) {
            if (store->Set(0, item, std::string(64, 'v')) != 0) return -1;
          return 0;
        }, 0},
-      {"save", [&] { return store->Save(0); }, 1},
+      {"save", [&] { return store->Save(0); }, kSyncsPerSave},
       {"save of an unchanged section", [&] { return store->Save(0); }, 0},
       {"set of the same value", [&] { return store->Set(0, 1, std::string(64, 'v')); }, 0},
       {"save after it", [&] { return store->Save(0); }, 0},
       {"set and save", [&] {
          return store->Set(0, 1, "changed") == 0 ? store->Save(0) : -1;
-       }, 1},
-      {"record", [&] { return store->PutRecord("door_key", 1, "k"); }, 1},
+       }, kSyncsPerSave},
+      {"record", [&] { return store->PutRecord("door_key", 1, "k"); }, kSyncsPerSave},
       {"power cycle", [&] { return store->PowerCycle(); }, 0},
   };
   for (const Step& step : steps) {
@@ -103,7 +107,7 @@ TEST(StoreBoot, StoreFilesAreTheUsersAlone) {
     ASSERT_NE(nullptr, store);
     ASSERT_EQ(0, store->Set(51, 36, "1234"));
     ASSERT_EQ(0, store->Save(51));
-    for (const char* name : {"store.db", "store.db-wal", "store.live.db", "store.live.db-wal"}) {
+    for (const char* name : {"store.db", "store.db-journal", "store.live.db", "store.live.db-wal"}) {
       struct stat info;
       ASSERT_EQ(0, stat((dir.path() + "/" + name).c_str(), &info)) << name;
       EXPECT_EQ(0600u, info.st_mode & 0777u) << name;
