@@ -16,6 +16,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -514,6 +515,11 @@ class SqliteBackend : public StoreBackend {
     }
     sqlite3_finalize(check);
     if (answer == "ok") return 1;
+    // The check reports a page it could not read as a finding, with the error's code: a read
+    // that failed is not damage.
+    const size_t code = answer.find("error code=");
+    if (code != std::string::npos && (atoi(answer.c_str() + code + 11) & 0xff) == SQLITE_IOERR)
+      return Refuse("checking the live area of " + path_ + " failed: " + answer);
     if (!answer.empty()) return 0;
     rc = sqlite3_extended_errcode(db_);
     if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) return 0;

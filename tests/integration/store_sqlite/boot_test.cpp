@@ -1,5 +1,5 @@
 // The live area belongs to one boot: reopened under the same boot it is as it was, under
-// another (or damaged) it starts afresh from saved. Saves pay exactly one fsync.
+// another (or damaged) it starts afresh from saved.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -32,21 +32,27 @@ TEST(StoreBoot, LiveSurvivesAReopenInTheSameBootOnly) {
   struct Case {
     const char* name;
     const char* reopen_boot;
-    bool damage_live;
+    int damage_live;  // 0 none, 1 the whole file, 2 the items' page only
     const char* expected_1_1;
     const char* expected_2_1;
   } cases[] = {
-      {"same boot", "boot-a", false, "unsaved", "new"},
-      {"next boot", "boot-b", false, "saved", "-"},
-      {"damaged, next boot", "boot-b", true, "saved", "-"},
-      {"damaged, same boot", "boot-a", true, "saved", "-"},
+      {"same boot", "boot-a", 0, "unsaved", "new"},
+      {"next boot", "boot-b", 0, "saved", "-"},
+      {"damaged, next boot", "boot-b", 1, "saved", "-"},
+      {"damaged, same boot", "boot-a", 1, "saved", "-"},
+      {"one page damaged, same boot", "boot-a", 2, "saved", "-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::string path = dir.path() + "/store.db";
     Prepare(path, "boot-a");
-    if (c.damage_live) {
+    if (c.damage_live == 2) {
+      // The boot tag stays readable: only a check of the whole file finds the damage.
+      std::fstream live(dir.path() + "/store.live.db", std::ios::in | std::ios::out | std::ios::binary);
+      live.seekp(4096 + 8);
+      live << std::string(4000, 'x');
+    } else if (c.damage_live == 1) {
       std::ofstream(dir.path() + "/store.live.db", std::ios::trunc) << std::string(8192, 'x');
       std::filesystem::remove(dir.path() + "/store.live.db-wal");
       std::filesystem::remove(dir.path() + "/store.live.db-shm");
