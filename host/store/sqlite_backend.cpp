@@ -34,6 +34,14 @@ namespace {
 // Another process may hold the write lock through a save; give it time before failing.
 constexpr int kBusyTimeoutMs = 10000;
 
+// Waits a millisecond per try: SQLite's own timeout sleeps up to 100 ms at a time, far longer
+// than another process's save holds the lock.
+int WaitWhileBusy(void*, int tries) {
+  if (tries >= kBusyTimeoutMs) return 0;
+  usleep(1000);
+  return 1;
+}
+
 const char* const kMainSchema =
     "PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS saved(section INTEGER NOT NULL, item INTEGER NOT NULL,"
@@ -201,7 +209,7 @@ class SqliteBackend : public StoreBackend {
                              vfs);
     if (rc != SQLITE_OK) return Fail("open");
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, WaitWhileBusy, nullptr);
     if (Exec(kMainSchema) != SQLITE_OK) return -1;
     if (SetSavedJournal() != 0) return -1;
     rc = AttachLive();
