@@ -16,13 +16,18 @@
 #include "remote/DownloadTask.h"
 #include "tools/phonesetting/Command.h"
 #include "tools/phonesetting/Json.h"
+#include "tools/phonesetting/UrlText.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: download add URL PATH [--type 0-3] [--valid SECONDS, default 3600] [--max-size BYTES] "
     "[--wait] | "
-    "download status [URL [PATH]] | download expire URL PATH | download clean | download limits";
+    "download status [URL [PATH]] | download expire URL PATH | download clean | download limits"
+    "; --reveal shows URLs whole (credentials and query are hidden otherwise)";
+
+// --reveal, given anywhere after "download": URLs are shown with their credentials and query.
+bool g_reveal = false;
 
 const char* StateName(int state) {
   switch (state) {
@@ -156,7 +161,8 @@ int RunAdd(cli::Context& context, cli::Args args) {
                                       std::to_string(sizeof(task.file_path) - 1) + " characters");
   if (path.empty()) return cli::BadUsage(context, "the path is empty");
   if (CheckIsUrlValid(url.c_str()) == 0)
-    return cli::BadUsage(context, "\"" + url + "\" is not an http or https URL");
+    return cli::BadUsage(context,
+                         "\"" + cli::ShownUrl(url, g_reveal) + "\" is not an http or https URL");
   task.task_type = type;
   rl_strcpy_s(task.url, sizeof(task.url), url.c_str());
   rl_strcpy_s(task.file_path, sizeof(task.file_path), path.c_str());
@@ -172,12 +178,13 @@ int RunAdd(cli::Context& context, cli::Args args) {
                                 "or the worker could not start");
   }
   if (!wait) {
-    std::fprintf(context.out, "queued %s -> %s\n", url.c_str(), path.c_str());
+    std::fprintf(context.out, "queued %s -> %s\n", cli::ShownUrl(url, g_reveal).c_str(),
+                 path.c_str());
     return cli::kDone;
   }
   int state = WaitForTask(context, manager, task);
   if (state != DOWNLOAD_STATE_FINISHED)
-    return cli::Failed(context, "download of " + url + " failed");
+    return cli::Failed(context, "download of " + cli::ShownUrl(url, g_reveal) + " failed");
   std::fprintf(context.out, "finished %s (%ld bytes)\n", path.c_str(), FileSize(path));
   return cli::kDone;
 }
@@ -201,14 +208,14 @@ int RunStatus(cli::Context& context, const cli::Args& args) {
                    "{\"state\":%s,\"type\":%d,\"age\":%d,\"valid_left\":%lld,\"size\":%ld,"
                    "\"url\":%s,\"path\":%s}\n",
                    cli::JsonString(StateName(t.state)).c_str(), t.task_type, age,
-                   left > 0 ? left : 0LL, size, cli::JsonString(t.url).c_str(),
+                   left > 0 ? left : 0LL, size, cli::JsonString(cli::ShownUrl(t.url, g_reveal)).c_str(),
                    cli::JsonString(t.file_path).c_str());
     } else {
       std::fprintf(context.out, "%-11s type %d  age %ds  valid %s  size %s  %s -> %s\n",
                    StateName(t.state), t.task_type, age,
                    left > 0 ? (std::to_string(left) + "s").c_str() : "run out",
-                   size >= 0 ? (std::to_string(size) + " bytes").c_str() : "no file", t.url,
-                   t.file_path);
+                   size >= 0 ? (std::to_string(size) + " bytes").c_str() : "no file",
+                   cli::ShownUrl(t.url, g_reveal).c_str(), t.file_path);
     }
     shown++;
   }
@@ -247,7 +254,8 @@ int RunLimits(cli::Context& context, const cli::Args& args) {
   if (!args.empty()) return cli::BadUsage(context, kUsage);
   CDownloadTaskManager* manager = Manager();
   long tasks[kDownloadTaskTypes] = {};
-  long bytes[kDownloadTaskTypes] = {};
+  // 64 bits: long is 32 on the device, and ten files may pass 2 GiB together.
+  long long bytes[kDownloadTaskTypes] = {};
   int total = 0;
   {
     AutoLockUnlockMutex lock(manager->GetTaskMutex());
@@ -263,12 +271,12 @@ int RunLimits(cli::Context& context, const cli::Args& args) {
     bool over = tasks[type] > limit.max_tasks || bytes[type] > limit.max_bytes;
     if (context.json)
       std::fprintf(context.out,
-                   "{\"type\":%d,\"tasks\":%ld,\"max_tasks\":%d,\"bytes\":%ld,\"max_bytes\":%d,"
+                   "{\"type\":%d,\"tasks\":%ld,\"max_tasks\":%d,\"bytes\":%lld,\"max_bytes\":%d,"
                    "\"over\":%s}\n",
                    type, tasks[type], limit.max_tasks, bytes[type], limit.max_bytes,
                    over ? "true" : "false");
     else
-      std::fprintf(context.out, "type %d: %ld of %d tasks, %ld of %d bytes%s\n", type, tasks[type],
+      std::fprintf(context.out, "type %d: %ld of %d tasks, %lld of %d bytes%s\n", type, tasks[type],
                    limit.max_tasks, bytes[type], limit.max_bytes,
                    over ? "  (over: the next clean-up evicts)" : "");
   }
@@ -277,7 +285,16 @@ int RunLimits(cli::Context& context, const cli::Args& args) {
   return cli::kDone;
 }
 
-int RunDownload(cli::Context& context, const cli::Args& args) {
+int RunDownload(cli::Context& context, const cli::Args& given) {
+  cli::Args args;
+  g_reveal = false;
+  for (const std::string& arg : given) {
+    if (arg == "--reveal") {
+      g_reveal = true;
+    } else {
+      args.push_back(arg);
+    }
+  }
   if (args.empty()) return cli::BadUsage(context, kUsage);
   const std::string& verb = args[0];
   cli::Args rest(args.begin() + 1, args.end());
