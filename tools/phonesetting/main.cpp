@@ -9,6 +9,7 @@
 
 #include "host/phonehost.h"
 #include "tools/phonesetting/Command.h"
+#include "tools/phonesetting/LineSplit.h"
 
 namespace {
 
@@ -41,43 +42,6 @@ void PrintUsage(FILE* out) {
   std::fprintf(out,
                "\nexit status: 0 done, 1 failed, 2 bad usage. The store lives in $PHONESETTING_HOME "
                "(default ~/.phonesetting).\n");
-}
-
-// Splits a shell line into words: blanks separate, '...' and "..." quote, \ escapes.
-bool SplitLine(const std::string& line, cli::Args* words) {
-  std::string word;
-  bool in_word = false;
-  char quote = 0;
-  for (size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (quote) {
-      if (c == quote) {
-        quote = 0;
-      } else if (c == '\\' && quote == '"' && i + 1 < line.size()) {
-        word += line[++i];
-      } else {
-        word += c;
-      }
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-      in_word = true;
-    } else if (c == '\\' && i + 1 < line.size()) {
-      word += line[++i];
-      in_word = true;
-    } else if (c == ' ' || c == '\t' || c == '\r') {
-      if (in_word) words->push_back(word);
-      word.clear();
-      in_word = false;
-    } else if (c == '#' && !in_word) {
-      break;
-    } else {
-      word += c;
-      in_word = true;
-    }
-  }
-  if (quote) return false;
-  if (in_word) words->push_back(word);
-  return true;
 }
 
 // Runs one command line: takes the options that may stand anywhere on it, then the verb.
@@ -132,7 +96,7 @@ int RunShell(cli::Context& context, const cli::Args& args) {
     }
     if (!std::getline(std::cin, line)) break;
     cli::Args words;
-    if (!SplitLine(line, &words)) {
+    if (!cli::SplitLine(line, &words)) {
       last = cli::BadUsage(context, "unterminated quote");
       continue;
     }
