@@ -50,6 +50,10 @@ StoreStatus ReadLive(int section, int item, std::string* value);
 // reason), "" when it was opened or another store has been switched to since. While it is
 // set, every store call fails: reads answer their defaults, writes and saves -1.
 std::string StoreOpenError();
+// Says that the caller reports a store that could not be opened itself, from StoreOpenError()
+// (the tool does, in one line): the failing store then does not log it too. Safe to call
+// before the host has set itself up, from a pre-init hook.
+void ReportStoreOpenErrorMyself();
 // Store calls of this process that failed so far (each logged once), and the latest one's
 // text. A caller whose library call cannot report a failure (a setter that answers 0 whatever
 // the store did) compares the count before and after.

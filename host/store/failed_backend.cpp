@@ -43,7 +43,8 @@ class FailedBackend : public StoreBackend {
  private:
   int Refuse() {
     if (closed_) return -1;
-    if (!logged_.exchange(true)) rl_log_err("store: %s", reason_.c_str());
+    if (!logged_.exchange(true) && !store::OpenFailureReportedByCaller())
+      rl_log_err("store: %s", reason_.c_str());
     store::NoteFailure(reason_);
     return -1;
   }

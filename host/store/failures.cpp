@@ -1,6 +1,8 @@
 // The process's store-failure count and the latest failure's text.
 #include "host/store/failures.h"
 
+#include "host/store.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -9,6 +11,8 @@ namespace store {
 namespace {
 
 std::atomic<long> g_failures{0};
+// Constant-initialised: set from a pre-init hook, before any initialiser of the host runs.
+std::atomic<bool> g_open_failure_reported_by_caller{false};
 // Never destroyed: a detached worker may fail a store call while the process exits.
 std::mutex& g_mutex = *new std::mutex();
 std::string& g_latest = *new std::string();
@@ -30,5 +34,10 @@ std::string LatestFailure() {
   return g_latest;
 }
 
+bool OpenFailureReportedByCaller() { return g_open_failure_reported_by_caller.load(); }
+
 }  // namespace store
+
+void ReportStoreOpenErrorMyself() { store::g_open_failure_reported_by_caller.store(true); }
+
 }  // namespace phonehost

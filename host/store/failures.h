@@ -16,6 +16,9 @@ long FailureCount();
 // The latest failure's text, "" when there was none.
 std::string LatestFailure();
 
+// Set once a caller has said it reports a failed open itself (ReportStoreOpenErrorMyself).
+bool OpenFailureReportedByCaller();
+
 }  // namespace store
 }  // namespace phonehost
 

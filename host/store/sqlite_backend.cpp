@@ -221,7 +221,9 @@ class SqliteBackend : public StoreBackend {
       return -1;
     }
     if (PrepareAll() != 0) return -1;
-    return StartBoot();
+    if (StartBoot() != 0) return -1;
+    opened_ = true;
+    return 0;
   }
 
   const std::string& error() const { return error_; }
@@ -414,11 +416,14 @@ class SqliteBackend : public StoreBackend {
     return Refuse(std::string(what) + " failed in " + path_ + ": " +
                   (db_ ? sqlite3_errmsg(db_) : "out of memory"));
   }
-  // Logs and notes `problem`, which becomes error(); returns -1.
+  // Logs and notes `problem`, which becomes error(); returns -1. While opening, the opener
+  // reports a failure once, with its context.
   int Refuse(const std::string& problem) {
     error_ = problem;
-    rl_log_err("store: %s", problem.c_str());
-    store::NoteFailure(problem);
+    if (opened_) {
+      rl_log_err("store: %s", problem.c_str());
+      store::NoteFailure(problem);
+    }
     return -1;
   }
 
@@ -591,6 +596,7 @@ class SqliteBackend : public StoreBackend {
   const std::string path_;
   const std::string boot_id_;
   std::string error_;
+  bool opened_ = false;
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* statements_[kStatementCount] = {};
@@ -603,7 +609,11 @@ std::unique_ptr<StoreBackend> MakeSqliteBackend(const std::string& path,
   auto backend = std::make_unique<SqliteBackend>(
       path, boot_id.empty() ? store::CurrentBootId() : boot_id);
   if (backend->Open() != 0) {
-    if (error != nullptr) *error = backend->error();
+    if (error != nullptr) {
+      *error = backend->error();
+    } else {
+      rl_log_err("store: %s", backend->error().c_str());
+    }
     return nullptr;
   }
   return backend;

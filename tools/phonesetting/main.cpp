@@ -15,7 +15,9 @@ namespace {
 
 // The library builds its singletons, and so reads the store, while it loads, before main
 // runs. --home must reach the host before that, so the executable's pre-init hook sets it.
+// The tool also reports a store that cannot be opened itself, in one line.
 void ApplyHomeBeforeLoad(int argc, char** argv, char**) {
+  phonehost::ReportStoreOpenErrorMyself();
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--home") == 0) setenv("PHONESETTING_HOME", argv[i + 1], 1);
 }
