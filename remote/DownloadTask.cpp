@@ -151,14 +151,16 @@ int CDownloadTaskManager::StartWorker(DOWNLOAD_TASK_LIST_ITEM_T* node) {
     return -1;
   }
   copy->next = nullptr;
+  // Counted before the worker exists, so that its end always finds the count (a worker of a
+  // manager without a task mutex ends at once, without waiting for the caller).
+  pools_in_use.WorkerStarted(node->task.pool);
   pj_thread_t* thread = nullptr;
   if (ps::PjStartWorker(node->task.pool, DownloadThreadFun, copy, &thread) != PJ_SUCCESS) {
     rl_log_err("%s %d pj_thread_create failed ??", "AddDownloadTask", __LINE__);
+    pools_in_use.WorkerDone(node->task.pool);
     delete copy;
     return -1;
   }
-  // Counted before the worker can run: it waits for task_mutex, which the caller holds.
-  pools_in_use.WorkerStarted(node->task.pool);
   return 0;
 }
 
