@@ -13,10 +13,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -183,12 +183,13 @@ class SqliteBackend : public StoreBackend {
       : path_(std::move(path)), boot_id_(std::move(boot_id)) {}
   ~SqliteBackend() override { CloseLocked(); }
 
-  // Opens both files and brings live up to this boot. -1 (logged) on failure, with the
-  // reason in error().
+  // Opens both files and brings live up to this boot. -1 on failure, with the reason in
+  // error() (the caller logs it).
   int Open() {
     const char* vfs = store::CountingVfsName();
     if (vfs == nullptr) return Refuse("SQLite has no default VFS");
     OpenLock lock(path_);
+    if (lock.error() == ELOOP) return Refuse(path_ + ".lock is a symbolic link");
     if (lock.error() != 0) return Refuse(path_ + ".lock: " + strerror(lock.error()));
     // A zero-length store file beside the files of a store that held data is a damaged store,
     // not a new one: starting afresh would drop every saved value without a word.
@@ -450,7 +451,6 @@ class SqliteBackend : public StoreBackend {
     return Refuse(path_ + " is in " + answer +
                   " mode and in use by another process; close it there first");
   }
-
 
   int PrepareAll() {
     for (int i = 0; i < kStatementCount; ++i) {
