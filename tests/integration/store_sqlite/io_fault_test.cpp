@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/phonehost.h"
+#include "host/store/backend.h"
 #include "host/store/counting_vfs.h"
 #include "platform/store.h"
 #include "tests/integration/store_sqlite/child_process.h"
@@ -93,6 +95,49 @@ TEST(StoreIoFaults, EveryInjectedFailureSurfacesAndSavedSectionsStayWhole) {
     }
     EXPECT_GT(injected_runs, 3) << kind.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// "No value" and "could not read" are told apart by the host API. Another connection's set
+// makes the next read go to the files, where the fault waits.
+TEST(StoreIoFaults, AFailedReadIsNotAMissingValue) {
+  phonehost::SetLogLevel(phonehost::LogLevel::None);
+  TempDir dir;
+  ASSERT_EQ(0, phonehost::UseSqliteStore(dir.path()));
+  Fill(1, "base");
+  auto other = phonehost::MakeSqliteBackend(dir.path() + "/store.db");
+  ASSERT_NE(nullptr, other);
+  std::string value;
+  EXPECT_EQ(phonehost::StoreStatus::kNotFound, phonehost::ReadLive(1, 99, &value));
+  const struct {
+    const char* name;
+    std::function<phonehost::StoreStatus()> read;
+  } reads[] = {
+      {"ReadLive", [&] { return phonehost::ReadLive(1, 0, &value); }},
+      {"ListLive", [&] {
+         std::vector<phonehost::StoreEntry> entries;
+         phonehost::StoreStatus status = phonehost::ListLive(1, &entries);
+         return status == phonehost::StoreStatus::kFailed && !entries.empty()
+                    ? phonehost::StoreStatus::kOk
+                    : status;
+       }},
+  };
+  for (const auto& read : reads) {
+    SCOPED_TRACE(read.name);
+    ASSERT_EQ(0, other->Set(1, 50, read.name));
+    const long failures = phonehost::StoreFailures();
+    phonehost::store::InjectFault(FaultKind::kRead, 1);
+    const phonehost::StoreStatus status = read.read();
+    phonehost::store::ClearFaults();
+    EXPECT_EQ(phonehost::StoreStatus::kFailed, status);
+    EXPECT_GT(phonehost::StoreFailures(), failures);
+    EXPECT_EQ(phonehost::StoreStatus::kOk, read.read());
+  }
+  other->Close();
+  ASSERT_EQ(0, phonehost::UseMemoryStore(""));
 }
 
 }  // namespace
