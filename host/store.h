@@ -34,14 +34,41 @@ struct StoreEntry {
   int item;
   std::string value;
 };
-// Live values, sorted by (section, item); section < 0 lists every section.
+// Live values, sorted by (section, item); section < 0 lists every section. Empty when the
+// store could not be read: the status form below tells the two apart.
 std::vector<StoreEntry> ListLive(int section = -1);
+
+// Tells "no value" apart from "could not read".
+enum class StoreStatus { kOk, kNotFound, kFailed };
+// kOk with the live values (possibly none), or kFailed with none.
+StoreStatus ListLive(int section, std::vector<StoreEntry>* entries);
+// The live value of one item: kOk, kNotFound when it holds none (its factory default then
+// answers the getters), kFailed when the store could not be read.
+StoreStatus ReadLive(int section, int item, std::string* value);
+
+// Why the store chosen by the environment could not be opened (it names the file and the
+// reason), "" when it was opened or another store has been switched to since. While it is
+// set, every store call fails: reads answer their defaults, writes and saves -1.
+std::string StoreOpenError();
+// Says that the caller reports a store that could not be opened itself, from StoreOpenError()
+// (the tool does, in one line): the failing store then does not log it too. Safe to call
+// before the host has set itself up, from a pre-init hook.
+void ReportStoreOpenErrorMyself();
+// Store calls of this process that failed so far (each logged once), and the latest one's
+// text. A caller whose library call cannot report a failure (a setter that answers 0 whatever
+// the store did) compares the count before and after.
+long StoreFailures();
+std::string LatestStoreFailure();
+// Closes the store in use, so that its files are whole by themselves once the process ends;
+// later store calls answer as an empty store.
+void CloseStore();
 // Number of fsync-type calls the durable backend has made (0 for the in-memory store).
 long SyncCount();
 
 // Records kept beside the items (relay schedules, card schedules, holidays, door keys, ...):
 // per kind, a set of (key, text) rows, durable once written.
 std::vector<std::pair<int, std::string>> ListRecords(const std::string& kind);
+StoreStatus ListRecords(const std::string& kind, std::vector<std::pair<int, std::string>>* rows);
 int PutRecord(const std::string& kind, int key, const std::string& text);
 int DeleteRecord(const std::string& kind, int key);
 

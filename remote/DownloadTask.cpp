@@ -2,9 +2,11 @@
 #include "remote/DownloadTask.h"
 
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <new>
+#include <string>
 
 #include "frame/AutoLockUnlockMutex.h"
 #include "frame/LayoutChecks.h"
@@ -53,6 +55,19 @@ bool ValidRequest(const DOWNLOAD_TASK_T* task) {
   return task != nullptr && rl_str_isempty(task->url) == 0 &&
          rl_str_isempty(task->file_path) == 0 && task->task_type >= 0 &&
          task->task_type < kDownloadTaskTypes;
+}
+
+// The URL for a log line: a user and password before the host, and the query, hidden.
+std::string MaskedUrl(const char* url) {
+  std::string text = url;
+  const size_t scheme = text.find("://");
+  const size_t host = scheme == std::string::npos ? 0 : scheme + 3;
+  const size_t query = text.find_first_of("?#", host);
+  if (query != std::string::npos) text = text.substr(0, query) + (text[query] == '?' ? "?***" : "");
+  const size_t authority_end = text.find_first_of("/?", host);
+  const size_t at = text.rfind('@', authority_end == std::string::npos ? text.size() : authority_end);
+  if (at != std::string::npos && at >= host) text.replace(host, at - host, "***");
+  return text;
 }
 
 bool SameTask(const DOWNLOAD_TASK_T& task, const char* url, const char* file_path) {
@@ -109,8 +124,12 @@ int CDownloadTaskManager::RunningWorkers() const {
 
 int CDownloadTaskManager::GetUpTimeNow() { return rl_get_uptime_seconds(); }
 
+// Only a regular file or a symbolic link (the link itself) goes: a task's path may name a
+// device or a directory, which a download must never remove.
 void CDownloadTaskManager::RemoveFile(const char* path) {
   if (path == nullptr || rl_file_exists(path) == 0) return;
+  struct stat info;
+  if (lstat(path, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) return;
   unlink(path);
 }
 
@@ -169,14 +188,16 @@ int CDownloadTaskManager::StartWorker(DOWNLOAD_TASK_LIST_ITEM_T* node) {
     return -1;
   }
   copy->next = nullptr;
+  // Counted before the worker exists, so that its end always finds the count (a worker of a
+  // manager without a task mutex ends at once, without waiting for the caller).
+  pools_in_use->WorkerStarted(node->task.pool);
   pj_thread_t* thread = nullptr;
   if (ps::PjStartWorker(node->task.pool, DownloadThreadFun, copy, &thread) != PJ_SUCCESS) {
     rl_log_err("%s %d pj_thread_create failed ??", "AddDownloadTask", __LINE__);
+    pools_in_use->WorkerDone(node->task.pool);
     delete copy;
     return -1;
   }
-  // Counted before the worker can run: it waits for task_mutex, which the caller holds.
-  pools_in_use->WorkerStarted(node->task.pool);
   return 0;
 }
 
@@ -362,24 +383,26 @@ int CDownloadTaskManager::DownloadThreadFun(void* arg) {
   rl_mutex* task_mutex = manager->GetTaskMutex();
   rl_mutex* download_mutex = manager->GetTaskDownloadMutex();
   auto* own = static_cast<DOWNLOAD_TASK_LIST_ITEM_T*>(arg);
-  if (task_mutex == nullptr || download_mutex == nullptr) {
+  // Every end tells the pool keeper and the client, or the task's pool is never released and
+  // the running-worker count stays wrong. Without a task mutex the manager runs unlocked.
+  if (own == nullptr || task_mutex == nullptr || download_mutex == nullptr) {
+    if (task_mutex != nullptr) rl_mutex_lock(task_mutex);
+    if (own != nullptr) manager->pools_in_use->WorkerDone(own->task.pool);
+    if (task_mutex != nullptr) rl_mutex_unlock(task_mutex);
     delete own;
+    DOWNLOAD_FINISHED_NOTIFY_T notify = manager->GetTaskFinishedClearNotifyFunc();
+    if (notify != nullptr) notify();
     ps::PjDetachCallingThread();
     return 0;
   }
 
   rl_mutex_lock(task_mutex);
-  if (own == nullptr) {
-    rl_mutex_unlock(task_mutex);
-    ps::PjDetachCallingThread();
-    return 0;
-  }
   DOWNLOAD_TASK_T copy = own->task;
   rl_mutex_unlock(task_mutex);
 
   rl_mutex_lock(download_mutex);
   rl_log_debug("CDownloadTaskManager::DownLoadThreadFun: Url is %s. FilePath is %s max_size=%d",
-               copy.url, copy.file_path, copy.max_size);
+               MaskedUrl(copy.url).c_str(), copy.file_path, copy.max_size);
   int result = rfo_download_to_file(copy.url, copy.file_path, copy.transfer_options,
                                     copy.max_size);
   rl_mutex_unlock(download_mutex);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 #include "host/bus/internal.h"
@@ -85,9 +86,39 @@ bool FromTrustedSender(msghdr* header) {
   return false;
 }
 
-// Reads every queued datagram; false on a socket error.
-bool Drain(int fd, const std::function<void(const BusMessage&)>& on_message) {
-  for (;;) {
+// Malformed or foreign datagrams: the first is logged, later ones at most once a second with
+// their count, so that a flood of garbage cannot flood the log.
+class IgnoredMessages {
+ public:
+  void Note() {
+    ++unlogged_;
+    const auto now = std::chrono::steady_clock::now();
+    if (logged_once_ && now - last_log_ < std::chrono::seconds(1)) return;
+    if (unlogged_ == 1) {
+      phonehost::HostLogError("WatchBus ignored a malformed or foreign message.");
+    } else {
+      phonehost::HostLogError("WatchBus ignored %ld malformed or foreign messages.", unlogged_);
+    }
+    unlogged_ = 0;
+    logged_once_ = true;
+    last_log_ = now;
+  }
+
+ private:
+  long unlogged_ = 0;
+  bool logged_once_ = false;
+  std::chrono::steady_clock::time_point last_log_;
+};
+
+// Datagrams taken between two looks at keep_going while the socket stays full.
+constexpr int kDrainBatch = 64;
+
+// Reads the queued datagrams until none is left or keep_going says stop (asked every
+// kDrainBatch datagrams, so that a flood cannot hold off a stop); false on a socket error.
+bool Drain(int fd, const std::function<void(const BusMessage&)>& on_message,
+           const std::function<bool()>& keep_going, IgnoredMessages* ignored) {
+  for (int taken = 1;; ++taken) {
+    if (taken % kDrainBatch == 0 && !keep_going()) return true;
     // One byte more than a message so that an oversized datagram is seen as such.
     char buffer[sizeof(WireMessage) + 1];
     iovec io{buffer, sizeof buffer};
@@ -106,7 +137,7 @@ bool Drain(int fd, const std::function<void(const BusMessage&)>& on_message) {
     BusMessage message{};
     if (!FromTrustedSender(&header) || (header.msg_flags & MSG_TRUNC) ||
         !Decode(buffer, static_cast<size_t>(n), &message)) {
-      phonehost::HostLogError("WatchBus ignored a malformed or foreign message.");
+      ignored->Note();
       continue;
     }
     on_message(message);
@@ -225,13 +256,18 @@ int WatchBus(const std::function<void(const BusMessage&)>& on_message,
     return -1;
   }
   unlink(path.c_str());  // left by a dead process that had our pid
-  if (bind(bound.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    phonehost::HostLogError("WatchBus failed to bind %s, error %d.", path.c_str(), errno);
+  // Created private: a mode set after bind would leave a moment in which others may send.
+  const mode_t old_mask = umask(077);
+  const int bound_rc = bind(bound.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  const int bind_error = errno;
+  umask(old_mask);
+  if (bound_rc != 0) {
+    phonehost::HostLogError("WatchBus failed to bind %s, error %d.", path.c_str(), bind_error);
     return -1;
   }
   bound.path = path;
-  chmod(path.c_str(), 0600);
 
+  bus::IgnoredMessages ignored;
   while (keep_going()) {
     pollfd waiting{bound.fd, POLLIN, 0};
     const int ready = poll(&waiting, 1, bus::kPollMilliseconds);
@@ -239,7 +275,7 @@ int WatchBus(const std::function<void(const BusMessage&)>& on_message,
       phonehost::HostLogError("WatchBus failed, poll error %d.", errno);
       return -1;
     }
-    if (ready > 0 && !bus::Drain(bound.fd, on_message)) {
+    if (ready > 0 && !bus::Drain(bound.fd, on_message, keep_going, &ignored)) {
       phonehost::HostLogError("WatchBus failed, receive error %d.", errno);
       return -1;
     }

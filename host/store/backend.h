@@ -12,20 +12,31 @@
 
 namespace phonehost {
 
+using StoreEntries = std::vector<std::pair<std::pair<int, int>, std::string>>;
+using RecordRows = std::vector<std::pair<int, std::string>>;
+
+// Results of the reads below: a value, none, or a read that failed.
+constexpr long kReadNone = -1;
+constexpr long kReadFailed = -2;
+
 // Two areas: live (what every get and set sees) and saved (what survives a crash or reboot).
-// Implementations are thread-safe. Results are 0 on success and -1 on a failure (logged once).
+// Implementations are thread-safe. Results are 0 on success and -1 on a failure (logged once
+// and noted, see failures.h).
 class StoreBackend {
  public:
   virtual ~StoreBackend() = default;
 
-  // Live value of (section, item); false when it holds none.
-  virtual bool Get(int section, int item, std::string* value) = 0;
+  // Live value of (section, item): 1 found (into `value` when not null), 0 none, -1 the read
+  // failed.
+  virtual int Lookup(int section, int item, std::string* value) = 0;
+  // True when (section, item) holds a live value.
+  bool Get(int section, int item, std::string* value) { return Lookup(section, item, value) == 1; }
   // Copies the live value into `buffer`, at most size - 1 bytes, terminated when size > 0.
-  // Returns the full length of the value, or -1 when it holds none. The getter's fast path:
-  // no allocation.
+  // Returns the full length of the value, kReadNone when it holds none, kReadFailed when the
+  // read failed. The getter's fast path: no allocation.
   virtual long Read(int section, int item, char* buffer, size_t size) = 0;
   // The live value as an int: 1 when it is a whole decimal integer (into `value`), 0 when it
-  // is some other text, -1 when the item holds none.
+  // is some other text, kReadNone when the item holds none, kReadFailed when the read failed.
   virtual int ReadInt(int section, int item, int* value) = 0;
   virtual int Set(int section, int item, std::string_view value) = 0;
   // Copies section `section` from live to saved in one durable step.
@@ -34,11 +45,23 @@ class StoreBackend {
   virtual int Clear() = 0;
   // Live starts afresh from saved, as after a reboot.
   virtual int PowerCycle() = 0;
-  // Live values sorted by (section, item); section < 0 for all.
-  virtual std::vector<std::pair<std::pair<int, int>, std::string>> List(int section) = 0;
+  // Live values sorted by (section, item), section < 0 for all, into `entries`; -1 when the
+  // read failed (then `entries` is empty).
+  virtual int ListInto(int section, StoreEntries* entries) = 0;
+  StoreEntries List(int section) {
+    StoreEntries entries;
+    ListInto(section, &entries);
+    return entries;
+  }
 
-  // Record lists kept beside the items, durable on every write, sorted by key.
-  virtual std::vector<std::pair<int, std::string>> Records(const std::string& kind) = 0;
+  // Record lists kept beside the items, durable on every write, sorted by key; -1 when the
+  // read failed.
+  virtual int RecordsInto(const std::string& kind, RecordRows* rows) = 0;
+  RecordRows Records(const std::string& kind) {
+    RecordRows rows;
+    RecordsInto(kind, &rows);
+    return rows;
+  }
   // Inserts or replaces the row `key` of `kind`.
   virtual int PutRecord(const std::string& kind, int key, const std::string& text) = 0;
   // 0 when the row was removed; -1 when there was none (not logged) or on a failure.
@@ -54,11 +77,16 @@ class StoreBackend {
 };
 
 std::unique_ptr<StoreBackend> MakeMemoryBackend();
-// Opens (creating when missing) the store file `path`; null on failure, with one log line.
-// The live area lives beside it and belongs to the boot `boot_id` ("" for this machine's
-// current boot): opened under another boot, live starts afresh from saved.
+// Opens (creating when missing) the store file `path`; null on failure, with one log line
+// and the reason in `*error` (when given). The live area lives beside it and belongs to the
+// boot `boot_id` ("" for this machine's current boot): opened under another boot, or found
+// damaged, live starts afresh from saved.
 std::unique_ptr<StoreBackend> MakeSqliteBackend(const std::string& path,
-                                                const std::string& boot_id = "");
+                                                const std::string& boot_id = "",
+                                                std::string* error = nullptr);
+// A store that could not be opened: every read answers "failed" and every write -1, each
+// noted as a failure, the first also logged with `reason`.
+std::unique_ptr<StoreBackend> MakeFailedBackend(const std::string& reason);
 
 // The backend in use (the host opens one on first use). Never null after EnsureInitialized.
 StoreBackend& Store();

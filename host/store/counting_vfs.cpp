@@ -1,8 +1,12 @@
-// The counting VFS: forwards every call to the default VFS and counts the file syncs.
+// The counting VFS: forwards every call to the default VFS, counts the file syncs, refuses
+// symbolic links and, for tests, fails or kills at a chosen read, write or sync.
 #include "host/store/counting_vfs.h"
 
+#include <signal.h>
 #include <sqlite3.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -12,6 +16,23 @@ namespace store {
 namespace {
 
 std::atomic<long> g_syncs{0};
+
+// Calls of each kind still to go before the armed one (0: none armed), and what it does.
+std::atomic<long> g_countdown[3] = {};
+std::atomic<bool> g_kill[3] = {};
+std::atomic<long> g_injected{0};
+
+// True when this call of `kind` is the armed one: counted down once per call.
+bool Strikes(FaultKind kind) {
+  std::atomic<long>& countdown = g_countdown[static_cast<int>(kind)];
+  long left = countdown.load(std::memory_order_relaxed);
+  while (left > 0 && !countdown.compare_exchange_weak(left, left - 1)) {
+  }
+  if (left != 1) return false;
+  if (g_kill[static_cast<int>(kind)].load()) kill(getpid(), SIGKILL);
+  g_injected.fetch_add(1);
+  return true;
+}
 
 // Our file object, with the real VFS's file right behind it in the same allocation.
 struct CountingFile {
@@ -32,9 +53,11 @@ int Close(sqlite3_file* file) {
   return rc;
 }
 int ReadFile(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) {
+  if (Strikes(FaultKind::kRead)) return SQLITE_IOERR_READ;
   return RealFile(f)->pMethods->xRead(RealFile(f), data, amount, offset);
 }
 int WriteFile(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+  if (Strikes(FaultKind::kWrite)) return SQLITE_IOERR_WRITE;
   return RealFile(f)->pMethods->xWrite(RealFile(f), data, amount, offset);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -42,6 +65,7 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
 }
 int Sync(sqlite3_file* f, int flags) {
   g_syncs.fetch_add(1, std::memory_order_relaxed);
+  if (Strikes(FaultKind::kSync)) return SQLITE_IOERR_FSYNC;
   return RealFile(f)->pMethods->xSync(RealFile(f), flags);
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -82,6 +106,11 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
   auto* counting = reinterpret_cast<CountingFile*>(file);
   counting->real = reinterpret_cast<sqlite3_file*>(counting + 1);
   counting->base.pMethods = nullptr;
+  // The store holds secrets: none of its files is reached through a symbolic link, which
+  // could lead a write anywhere the user may write.
+  struct stat info;
+  if (name != nullptr && lstat(name, &info) == 0 && S_ISLNK(info.st_mode))
+    return SQLITE_CANTOPEN;
   int rc = Real()->xOpen(Real(), name, counting->real, flags, out_flags);
   const sqlite3_io_methods* real_methods = counting->real->pMethods;
   // A failed open may still leave methods set; SQLite then calls xClose, which must forward.
@@ -199,6 +228,17 @@ const char* CountingVfsName() {
 }
 
 long CountedSyncs() { return g_syncs.load(std::memory_order_relaxed); }
+
+void InjectFault(FaultKind kind, long nth, bool kill_process) {
+  g_kill[static_cast<int>(kind)].store(kill_process);
+  g_countdown[static_cast<int>(kind)].store(nth > 0 ? nth : 0);
+}
+
+void ClearFaults() {
+  for (int kind = 0; kind < 3; ++kind) InjectFault(static_cast<FaultKind>(kind), 0, false);
+}
+
+long InjectedFaults() { return g_injected.load(); }
 
 }  // namespace store
 }  // namespace phonehost

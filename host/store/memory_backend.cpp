@@ -55,23 +55,23 @@ size_t SlotOf(uint64_t key) {
 
 class MemoryBackend : public StoreBackend {
  public:
-  bool Get(int section, int item, std::string* value) override {
-    const CachedValue* found = Lookup(section, item);
-    if (found == nullptr) return false;
+  int Lookup(int section, int item, std::string* value) override {
+    const CachedValue* found = Cached(section, item);
+    if (found == nullptr) return 0;
     if (value != nullptr) *value = found->value;
-    return true;
+    return 1;
   }
 
   long Read(int section, int item, char* buffer, size_t size) override {
-    const CachedValue* found = Lookup(section, item);
-    if (found == nullptr) return -1;
+    const CachedValue* found = Cached(section, item);
+    if (found == nullptr) return kReadNone;
     store::CopyBounded(found->value, buffer, size);
     return static_cast<long>(found->value.size());
   }
 
   int ReadInt(int section, int item, int* value) override {
-    const CachedValue* found = Lookup(section, item);
-    if (found == nullptr) return -1;
+    const CachedValue* found = Cached(section, item);
+    if (found == nullptr) return static_cast<int>(kReadNone);
     if (!found->is_int) return 0;
     *value = found->as_int;
     return 1;
@@ -112,26 +112,25 @@ class MemoryBackend : public StoreBackend {
     return 0;
   }
 
-  std::vector<std::pair<std::pair<int, int>, std::string>> List(int section) override {
+  int ListInto(int section, StoreEntries* entries) override {
     std::lock_guard<std::mutex> lock(mutex_);
     size_t first = 0, last = live_.size();
     if (section >= 0) live_.Range(section, &first, &last);
-    std::vector<std::pair<std::pair<int, int>, std::string>> entries;
-    entries.reserve(last - first);
+    entries->clear();
+    entries->reserve(last - first);
     for (size_t i = first; i < last; ++i) {
       uint64_t key = live_.KeyAt(i);
-      entries.push_back({{store::SectionOf(key), store::ItemOf(key)}, live_.ValueAt(i)});
+      entries->push_back({{store::SectionOf(key), store::ItemOf(key)}, live_.ValueAt(i)});
     }
-    return entries;
+    return 0;
   }
 
-  std::vector<std::pair<int, std::string>> Records(const std::string& kind) override {
+  int RecordsInto(const std::string& kind, RecordRows* rows) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::pair<int, std::string>> rows;
+    rows->clear();
     auto found = records_.find(kind);
-    if (found == records_.end()) return rows;
-    rows.assign(found->second.begin(), found->second.end());
-    return rows;
+    if (found != records_.end()) rows->assign(found->second.begin(), found->second.end());
+    return 0;
   }
 
   int PutRecord(const std::string& kind, int key, const std::string& text) override {
@@ -162,7 +161,7 @@ class MemoryBackend : public StoreBackend {
   // The live value, from this thread's copy when the store has not changed since it was
   // made. A value copied under the lock may be newer than the version it is filed under; the
   // version has then moved on too, so the slot misses next time.
-  const CachedValue* Lookup(int section, int item) {
+  const CachedValue* Cached(int section, int item) {
     const uint64_t key = ItemKey(section, item);
     const uint64_t version = version_.load(std::memory_order_acquire);
     CachedValue& slot = ThreadCache().slots[SlotOf(key)];

@@ -1,18 +1,31 @@
-// The SQLite store. Saved area and records in <path> (WAL, synchronous=FULL: one fsync per
-// save); live area in a second file beside it (WAL, synchronous=OFF: sets never sync), tagged
-// with the boot it belongs to and rebuilt from saved when opened under another boot.
+// The SQLite store. Saved area and records in <path>, under a rollback journal
+// (journal_mode=TRUNCATE, synchronous=FULL); live area in a second file beside it (WAL,
+// synchronous=OFF: sets never sync), tagged with the boot it belongs to and rebuilt from saved
+// when opened under another boot or found damaged.
+//
+// Why a rollback journal for the saved area: a save killed inside a WAL commit leaves frames
+// that no running process sees but that the next WAL recovery (once the last holder of the
+// store exits) brings back, so its fate would hang on unrelated processes. With a journal, the
+// first process that reads after the kill finds the journal hot and rolls the save back: a save
+// whose caller never saw it complete is kept or dropped once, and the saved file holds every
+// completed save by itself. It costs four syncs per save (journal twice, file, journal reset)
+// where the WAL took one.
 #include <errno.h>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
 
+#include "host/runtime/internal.h"
 #include "host/store/backend.h"
 #include "host/store/boot_id.h"
 #include "host/store/counting_vfs.h"
+#include "host/store/failures.h"
 #include "host/store/item_key.h"
 #include "platform/runtime.h"
 
@@ -22,8 +35,15 @@ namespace {
 // Another process may hold the write lock through a save; give it time before failing.
 constexpr int kBusyTimeoutMs = 10000;
 
+// Waits a millisecond per try: SQLite's own timeout sleeps up to 100 ms at a time, far longer
+// than another process's save holds the lock.
+int WaitWhileBusy(void*, int tries) {
+  if (tries >= kBusyTimeoutMs) return 0;
+  usleep(1000);
+  return 1;
+}
+
 const char* const kMainSchema =
-    "PRAGMA journal_mode=WAL;"
     "PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS saved(section INTEGER NOT NULL, item INTEGER NOT NULL,"
     " value TEXT NOT NULL, PRIMARY KEY(section, item)) WITHOUT ROWID;"
@@ -95,8 +115,11 @@ std::string LivePath(const std::string& path) {
 class OpenLock {
  public:
   explicit OpenLock(const std::string& path) {
-    fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
+    fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) {
+      error_ = errno;
+      return;
+    }
     while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
   }
@@ -105,10 +128,55 @@ class OpenLock {
   }
   OpenLock(const OpenLock&) = delete;
   OpenLock& operator=(const OpenLock&) = delete;
+  // 0 when held, else the errno of the failed open.
+  int error() const { return error_; }
 
  private:
   int fd_ = -1;
+  int error_ = 0;
 };
+
+// Sets a private umask for its lifetime: SQLite creates the journal, -wal and -shm files.
+class PrivateUmask {
+ public:
+  PrivateUmask() : old_(umask(077)) {}
+  ~PrivateUmask() { umask(old_); }
+  PrivateUmask(const PrivateUmask&) = delete;
+  PrivateUmask& operator=(const PrivateUmask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+// Size of the regular file at `path`; -1 when there is none.
+long long SizeOf(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<long long>(info.st_size);
+}
+
+// Checks (and when missing creates, private) one store file: a regular file of this user,
+// reached without a symbolic link. "" when fit, else why not.
+std::string PrepareStoreFile(const std::string& file) {
+  int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    if (errno == ELOOP) return file + " is a symbolic link";
+    return file + ": " + strerror(errno);
+  }
+  struct stat info;
+  std::string problem;
+  if (fstat(fd, &info) != 0) {
+    problem = file + ": " + strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    problem = file + " is not a regular file";
+  } else if (info.st_uid != geteuid()) {
+    problem = file + " belongs to another user";
+  } else if ((info.st_mode & 077) != 0 && fchmod(fd, 0600) != 0) {
+    problem = file + " cannot be made private: " + strerror(errno);
+  }
+  close(fd);
+  return problem;
+}
 
 class SqliteBackend : public StoreBackend {
  public:
@@ -116,27 +184,36 @@ class SqliteBackend : public StoreBackend {
       : path_(std::move(path)), boot_id_(std::move(boot_id)) {}
   ~SqliteBackend() override { CloseLocked(); }
 
-  // Opens both files and brings live up to this boot. -1 (logged) on failure.
+  // Opens both files and brings live up to this boot. -1 on failure, with the reason in
+  // error() (the caller logs it).
   int Open() {
     const char* vfs = store::CountingVfsName();
-    if (vfs == nullptr) {
-      rl_log_err("store: SQLite has no default VFS.");
-      return -1;
-    }
+    if (vfs == nullptr) return Refuse("SQLite has no default VFS");
     OpenLock lock(path_);
+    if (lock.error() == ELOOP) return Refuse(path_ + ".lock is a symbolic link");
+    if (lock.error() != 0) return Refuse(path_ + ".lock: " + strerror(lock.error()));
+    // A zero-length store file beside the files of a store that held data is a damaged store,
+    // not a new one: starting afresh would drop every saved value without a word.
+    if (SizeOf(path_) == 0 &&
+        (SizeOf(LivePath(path_)) > 0 || SizeOf(path_ + "-journal") > 0 ||
+         SizeOf(path_ + "-wal") > 0))
+      return Refuse(path_ + " is empty beside the live file of an existing store: damaged");
     // The store holds account and door passwords: its files are the user's alone. SQLite
-    // gives the -wal and -shm files the mode of their database file.
+    // gives its side files the mode of their database file, and the umask.
+    PrivateUmask private_files;
     for (const std::string& file : {path_, LivePath(path_)}) {
-      int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-      if (fd >= 0) close(fd);
+      std::string problem = PrepareStoreFile(file);
+      if (!problem.empty()) return Refuse(problem);
     }
     int rc = sqlite3_open_v2(path_.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                                 SQLITE_OPEN_NOFOLLOW,
                              vfs);
     if (rc != SQLITE_OK) return Fail("open");
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, WaitWhileBusy, nullptr);
     if (Exec(kMainSchema) != SQLITE_OK) return -1;
+    if (SetSavedJournal() != 0) return -1;
     rc = AttachLive();
     // A live file that is not a database any more (torn by a power loss) is only a cache of
     // saved plus this boot's changes: replace it rather than refuse to start.
@@ -146,33 +223,34 @@ class SqliteBackend : public StoreBackend {
       return -1;
     }
     if (PrepareAll() != 0) return -1;
-    return StartBoot();
+    if (StartBoot() != 0) return -1;
+    opened_ = true;
+    return 0;
   }
 
-  bool Get(int section, int item, std::string* value) override {
+  const std::string& error() const { return error_; }
+
+  int Lookup(int section, int item, std::string* value) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (db_ == nullptr) return false;
+    if (db_ == nullptr) return 0;
     sqlite3_stmt* get = statements_[kGet];
     sqlite3_bind_int(get, 1, section);
     sqlite3_bind_int(get, 2, item);
     int rc = sqlite3_step(get);
-    bool found = rc == SQLITE_ROW;
-    if (found && value != nullptr) {
-      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(get, 0));
-      value->assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(get, 0)));
-    }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("read");
+    int result = rc == SQLITE_ROW ? 1 : 0;
+    if (result == 1 && value != nullptr) *value = ColumnText(get, 0);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) result = Fail("read");
     sqlite3_reset(get);
-    return found;
+    return result;
   }
 
   long Read(int section, int item, char* buffer, size_t size) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (db_ == nullptr) return -1;
+    if (db_ == nullptr) return kReadNone;
     sqlite3_stmt* get = statements_[kGet];
     sqlite3_bind_int(get, 1, section);
     sqlite3_bind_int(get, 2, item);
-    long length = -1;
+    long length = kReadNone;
     int rc = sqlite3_step(get);
     if (rc == SQLITE_ROW) {
       const char* text = reinterpret_cast<const char*>(sqlite3_column_text(get, 0));
@@ -181,6 +259,7 @@ class SqliteBackend : public StoreBackend {
                          size);
     } else if (rc != SQLITE_DONE) {
       Fail("read");
+      length = kReadFailed;
     }
     sqlite3_reset(get);
     return length;
@@ -188,11 +267,11 @@ class SqliteBackend : public StoreBackend {
 
   int ReadInt(int section, int item, int* value) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (db_ == nullptr) return -1;
+    if (db_ == nullptr) return static_cast<int>(kReadNone);
     sqlite3_stmt* get = statements_[kGet];
     sqlite3_bind_int(get, 1, section);
     sqlite3_bind_int(get, 2, item);
-    int result = -1;
+    int result = static_cast<int>(kReadNone);
     int rc = sqlite3_step(get);
     if (rc == SQLITE_ROW) {
       const char* text = reinterpret_cast<const char*>(sqlite3_column_text(get, 0));
@@ -200,6 +279,7 @@ class SqliteBackend : public StoreBackend {
       result = store::ParseWholeInt(view, value) ? 1 : 0;
     } else if (rc != SQLITE_DONE) {
       Fail("read");
+      result = static_cast<int>(kReadFailed);
     }
     sqlite3_reset(get);
     return result;
@@ -241,39 +321,49 @@ class SqliteBackend : public StoreBackend {
     return 0;
   }
 
+  // A live file found damaged is only a cache of saved plus this boot's changes: it is
+  // rebuilt from saved, as a reboot would.
   int PowerCycle() override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) return -1;
-    return ReloadLive(false);
+    const int sound = LiveCheck();
+    if (sound < 0) return -1;
+    if (sound == 1) return ReloadLive(false);
+    OpenLock open_lock(path_);
+    PrivateUmask private_files;
+    if (ReplaceLiveFile() != 0 || PrepareAll() != 0) return -1;
+    return ReloadLive(true);
   }
 
-  std::vector<std::pair<std::pair<int, int>, std::string>> List(int section) override {
+  int ListInto(int section, StoreEntries* entries) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::pair<std::pair<int, int>, std::string>> entries;
-    if (db_ == nullptr) return entries;
+    entries->clear();
+    if (db_ == nullptr) return 0;
     sqlite3_stmt* list = statements_[section < 0 ? kListAll : kListSection];
     if (section >= 0) sqlite3_bind_int(list, 1, section);
     int rc;
     while ((rc = sqlite3_step(list)) == SQLITE_ROW)
-      entries.push_back({{sqlite3_column_int(list, 0), sqlite3_column_int(list, 1)},
-                         ColumnText(list, 2)});
-    if (rc != SQLITE_DONE) Fail("list");
+      entries->push_back({{sqlite3_column_int(list, 0), sqlite3_column_int(list, 1)},
+                          ColumnText(list, 2)});
     sqlite3_reset(list);
-    return entries;
+    if (rc == SQLITE_DONE) return 0;
+    entries->clear();
+    return Fail("list");
   }
 
-  std::vector<std::pair<int, std::string>> Records(const std::string& kind) override {
+  int RecordsInto(const std::string& kind, RecordRows* rows) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::pair<int, std::string>> rows;
-    if (db_ == nullptr) return rows;
+    rows->clear();
+    if (db_ == nullptr) return 0;
     sqlite3_stmt* records = statements_[kRecords];
     sqlite3_bind_text(records, 1, kind.data(), static_cast<int>(kind.size()), SQLITE_STATIC);
     int rc;
     while ((rc = sqlite3_step(records)) == SQLITE_ROW)
-      rows.push_back({sqlite3_column_int(records, 0), ColumnText(records, 1)});
-    if (rc != SQLITE_DONE) Fail("list records");
+      rows->push_back({sqlite3_column_int(records, 0), ColumnText(records, 1)});
     sqlite3_reset(records);
-    return rows;
+    if (rc == SQLITE_DONE) return 0;
+    rows->clear();
+    return Fail("list records");
   }
 
   int PutRecord(const std::string& kind, int key, const std::string& text) override {
@@ -323,10 +413,19 @@ class SqliteBackend : public StoreBackend {
     return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, column)));
   }
 
-  // Logs the connection's last error for `what`; returns -1.
+  // Logs and notes the connection's last error for `what`; returns -1.
   int Fail(const char* what) {
-    rl_log_err("store: %s failed in %s: %s", what, path_.c_str(),
-               db_ ? sqlite3_errmsg(db_) : "out of memory");
+    return Refuse(std::string(what) + " failed in " + path_ + ": " +
+                  (db_ ? sqlite3_errmsg(db_) : "out of memory"));
+  }
+  // Logs and notes `problem`, which becomes error(); returns -1. While opening, the opener
+  // reports a failure once, with its context.
+  int Refuse(const std::string& problem) {
+    error_ = problem;
+    if (opened_) {
+      phonehost::HostLogError("store: %s", problem.c_str());
+      store::NoteFailure(problem);
+    }
     return -1;
   }
 
@@ -335,9 +434,23 @@ class SqliteBackend : public StoreBackend {
     char* message = nullptr;
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
     if (rc != SQLITE_OK)
-      rl_log_err("store: setting up %s failed: %s", path_.c_str(), message ? message : "");
+      Refuse("setting up " + path_ + " failed: " + (message ? message : sqlite3_errstr(rc)));
     sqlite3_free(message);
     return rc;
+  }
+
+  // The saved area under a truncated rollback journal; a store written by an older build in
+  // WAL mode is switched over, which needs it to be open nowhere else.
+  int SetSavedJournal() {
+    sqlite3_stmt* mode = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA main.journal_mode=TRUNCATE", -1, &mode, nullptr);
+    std::string answer;
+    if (rc == SQLITE_OK && sqlite3_step(mode) == SQLITE_ROW) answer = ColumnText(mode, 0);
+    sqlite3_finalize(mode);
+    if (answer == "truncate") return 0;
+    if (answer.empty()) return Fail("setting the journal mode");
+    return Refuse(path_ + " is in " + answer +
+                  " mode and in use by another process; close it there first");
   }
 
   int PrepareAll() {
@@ -358,7 +471,7 @@ class SqliteBackend : public StoreBackend {
 
   // Drops the live file and attaches a new, empty one. Only while holding the open lock.
   int ReplaceLiveFile() {
-    rl_log_err("store: the live area of %s is damaged; starting it afresh.", path_.c_str());
+    phonehost::HostLogError("store: the live area of %s is damaged; starting it afresh.", path_.c_str());
     FinalizeAll();
     sqlite3_exec(db_, "DETACH DATABASE live", nullptr, nullptr, nullptr);
     const std::string live = LivePath(path_);
@@ -404,14 +517,28 @@ class SqliteBackend : public StoreBackend {
     return Exec(kLiveSchema);
   }
 
-  // True when the live file passes SQLite's quick check.
-  bool LiveIsSound() {
+  // 1 when the live file passes SQLite's quick check, 0 when it is damaged, -1 (noted) when
+  // it could not be read: an I/O error is no reason to throw the file away.
+  int LiveCheck() {
     sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA live.quick_check", -1, &check, nullptr) != SQLITE_OK)
-      return false;
-    bool sound = sqlite3_step(check) == SQLITE_ROW && ColumnText(check, 0) == "ok";
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA live.quick_check", -1, &check, nullptr);
+    std::string answer;
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(check);
+      if (rc == SQLITE_ROW) answer = ColumnText(check, 0);
+    }
     sqlite3_finalize(check);
-    return sound;
+    if (answer == "ok") return 1;
+    // The check reports a page it could not read as a finding, with the error's code: a read
+    // that failed is not damage.
+    const size_t code = answer.find("error code=");
+    if (code != std::string::npos && (atoi(answer.c_str() + code + 11) & 0xff) == SQLITE_IOERR)
+      return Refuse("checking the live area of " + path_ + " failed: " + answer);
+    if (!answer.empty()) return 0;
+    rc = sqlite3_extended_errcode(db_);
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) return 0;
+    Fail("checking the live area");
+    return -1;
   }
 
   // The boot that the live file belongs to, "" when it names none.
@@ -425,11 +552,14 @@ class SqliteBackend : public StoreBackend {
     return id;
   }
 
-  // Live from a former boot was never synced and may be torn by a power loss: unsound, it is
-  // replaced by a new file; sound or not, it then starts afresh from saved.
+  // Live from a former boot was never synced and may be torn by a power loss; live of this
+  // boot may have been damaged meanwhile. Unsound, it is replaced by a new file and starts
+  // afresh from saved; sound, from a former boot, it starts afresh from saved too.
   int StartBoot() {
-    if (LiveBoot() == boot_id_) return 0;
-    if (!LiveIsSound() && (ReplaceLiveFile() != 0 || PrepareAll() != 0)) return -1;
+    const int sound = LiveCheck();
+    if (sound < 0) return -1;
+    if (sound == 1 && LiveBoot() == boot_id_) return 0;
+    if (sound == 0 && (ReplaceLiveFile() != 0 || PrepareAll() != 0)) return -1;
     return ReloadLive(true);
   }
 
@@ -466,6 +596,8 @@ class SqliteBackend : public StoreBackend {
 
   const std::string path_;
   const std::string boot_id_;
+  std::string error_;
+  bool opened_ = false;
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* statements_[kStatementCount] = {};
@@ -474,10 +606,17 @@ class SqliteBackend : public StoreBackend {
 }  // namespace
 
 std::unique_ptr<StoreBackend> MakeSqliteBackend(const std::string& path,
-                                                const std::string& boot_id) {
+                                                const std::string& boot_id, std::string* error) {
   auto backend = std::make_unique<SqliteBackend>(
       path, boot_id.empty() ? store::CurrentBootId() : boot_id);
-  if (backend->Open() != 0) return nullptr;
+  if (backend->Open() != 0) {
+    if (error != nullptr) {
+      *error = backend->error();
+    } else {
+      phonehost::HostLogError("store: %s", backend->error().c_str());
+    }
+    return nullptr;
+  }
   return backend;
 }
 

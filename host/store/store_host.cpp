@@ -14,6 +14,7 @@
 #include "host/phonehost.h"
 #include "host/runtime/internal.h"
 #include "host/store/active_store.h"
+#include "host/store/failures.h"
 #include "platform/runtime.h"
 
 #ifndef PS_FACTORY_DEFAULTS_FILE
@@ -40,19 +41,50 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// mkdir -p, private to the user.
-int MakeDirectories(const std::string& path) {
-  if (path.empty()) return -1;
+// mkdir -p, private to the user; "" when done, else why not.
+std::string MakeDirectories(const std::string& path) {
+  if (path.empty()) return "no data directory is named";
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      phonehost::HostLogError("store: cannot create the directory %s: %s", part.c_str(),
-                              strerror(errno));
-      return -1;
-    }
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+      return "cannot create the directory " + part + ": " + strerror(errno);
     if (slash == std::string::npos) break;
   }
-  return 0;
+  return "";
+}
+
+// The data directory, created when missing, must be a directory of this user that nobody
+// else may write: another user who could would plant links where the store writes its
+// secrets. "" when fit, else why not.
+std::string CheckDataDir(const std::string& dir) {
+  std::string problem = MakeDirectories(dir);
+  if (!problem.empty()) return problem;
+  struct stat info;
+  if (stat(dir.c_str(), &info) != 0) return dir + ": " + strerror(errno);
+  if (!S_ISDIR(info.st_mode)) return dir + " is not a directory";
+  if (info.st_uid != geteuid()) return "the data directory " + dir + " belongs to another user";
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return "the data directory " + dir + " may be written by other users (chmod go-w it)";
+  return "";
+}
+
+// Opens the SQLite store of `dir`; null with `*problem` set when it cannot be.
+std::unique_ptr<StoreBackend> OpenSqlite(const std::string& dir, std::string* problem) {
+  *problem = CheckDataDir(dir);
+  if (problem->empty()) {
+    std::string reason;
+    std::unique_ptr<StoreBackend> backend = MakeSqliteBackend(dir + "/store.db", "", &reason);
+    if (backend != nullptr) return backend;
+    *problem = reason.empty() ? "cannot open " + dir + "/store.db" : reason;
+  }
+  *problem = "cannot open the store in " + dir + ": " + *problem;
+  return nullptr;
+}
+
+// Why the store of the environment could not be opened ("" when it was).
+std::string& OpenError() {
+  static auto* error = new std::string();
+  return *error;
 }
 
 // Holding g_switch_mutex.
@@ -77,15 +109,15 @@ std::unique_ptr<ActiveStore> OpenFromEnvironment() {
   if (kind != nullptr && kind[0] != '\0' && strcmp(kind, "sqlite") != 0)
     phonehost::HostLogError("store: unknown PHONESETTING_STORE \"%s\"; using sqlite.", kind);
 
+  // A store that cannot be opened is not silently replaced: every call fails, and says so.
   const std::string dir = EnvironmentDataDir();
-  std::unique_ptr<StoreBackend> backend;
-  if (MakeDirectories(dir) == 0) backend = MakeSqliteBackend(dir + "/store.db");
-  if (backend == nullptr) {
-    phonehost::HostLogError("store: cannot open the store in %s; using an in-memory store.",
-                            dir.c_str());
-    return MemoryStore(DefaultFactoryFile());
-  }
+  std::string problem;
+  std::unique_ptr<StoreBackend> backend = OpenSqlite(dir, &problem);
   auto state = std::make_unique<ActiveStore>();
+  if (backend == nullptr) {
+    OpenError() = problem;
+    backend = MakeFailedBackend(problem);
+  }
   state->backend = std::move(backend);
   state->data_dir = dir;
   state->defaults.Load(DefaultFactoryFile());
@@ -114,6 +146,7 @@ int Install(std::unique_ptr<StoreBackend> backend, const std::string& data_dir,
   }
   std::lock_guard<std::mutex> lock(g_switch_mutex);
   InstallLocked(std::move(state));
+  OpenError().clear();
   return 0;
 }
 
@@ -138,12 +171,30 @@ int UseMemoryStore(const std::string& factory_file) {
 }
 
 int UseSqliteStore(const std::string& data_dir, const std::string& factory_file) {
-  if (store::MakeDirectories(data_dir) != 0) return -1;
-  std::unique_ptr<StoreBackend> backend = MakeSqliteBackend(data_dir + "/store.db");
-  if (backend == nullptr) return -1;
+  std::string problem;
+  std::unique_ptr<StoreBackend> backend = store::OpenSqlite(data_dir, &problem);
+  if (backend == nullptr) {
+    phonehost::HostLogError("store: %s", problem.c_str());
+    return -1;
+  }
   return store::Install(std::move(backend), data_dir,
                         factory_file.empty() ? DefaultFactoryFile() : factory_file);
 }
+
+std::string StoreOpenError() {
+  store::Current();
+  std::lock_guard<std::mutex> lock(store::g_switch_mutex);
+  return store::OpenError();
+}
+
+void CloseStore() {
+  std::lock_guard<std::mutex> lock(store::g_switch_mutex);
+  store::ActiveStore* state = store::g_current.load(std::memory_order_acquire);
+  if (state != nullptr) state->backend->Close();
+}
+
+long StoreFailures() { return store::FailureCount(); }
+std::string LatestStoreFailure() { return store::LatestFailure(); }
 
 std::string DataDir() { return store::Current().data_dir; }
 
@@ -167,15 +218,34 @@ int PowerCycle() { return store::Current().backend->PowerCycle(); }
 
 std::vector<StoreEntry> ListLive(int section) {
   std::vector<StoreEntry> entries;
-  for (auto& entry : store::Current().backend->List(section))
-    entries.push_back(StoreEntry{entry.first.first, entry.first.second, std::move(entry.second)});
+  ListLive(section, &entries);
   return entries;
+}
+
+StoreStatus ListLive(int section, std::vector<StoreEntry>* entries) {
+  StoreEntries found;
+  int rc = store::Current().backend->ListInto(section, &found);
+  entries->clear();
+  for (auto& entry : found)
+    entries->push_back(StoreEntry{entry.first.first, entry.first.second, std::move(entry.second)});
+  return rc == 0 ? StoreStatus::kOk : StoreStatus::kFailed;
+}
+
+StoreStatus ReadLive(int section, int item, std::string* value) {
+  int rc = store::Current().backend->Lookup(section, item, value);
+  if (rc == 1) return StoreStatus::kOk;
+  return rc == 0 ? StoreStatus::kNotFound : StoreStatus::kFailed;
 }
 
 long SyncCount() { return store::Current().backend->SyncCount(); }
 
 std::vector<std::pair<int, std::string>> ListRecords(const std::string& kind) {
   return store::Current().backend->Records(kind);
+}
+
+StoreStatus ListRecords(const std::string& kind, std::vector<std::pair<int, std::string>>* rows) {
+  return store::Current().backend->RecordsInto(kind, rows) == 0 ? StoreStatus::kOk
+                                                                 : StoreStatus::kFailed;
 }
 
 int PutRecord(const std::string& kind, int key, const std::string& text) {

@@ -2,6 +2,8 @@
 // options pair, redirects followed within http and https.
 #include "host/transfer/curl_session.h"
 
+#include <arpa/inet.h>
+#include <string.h>
 #include <strings.h>
 
 #include <mutex>
@@ -57,7 +59,42 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   return (*sink)(data, bytes) ? bytes : 0;
 }
 
+// Where the requests of one perform went: the first request is the URL's own, later ones
+// follow redirects.
+struct Destinations {
+  int requests = 0;
+  bool origin_local = false;
+  bool refused = false;
+};
+
+int CheckDestination(void* user, char* primary_ip, char*, int, int) {
+  auto* seen = static_cast<Destinations*>(user);
+  const bool local = IsLocalAddress(primary_ip);
+  if (seen->requests++ == 0) {
+    seen->origin_local = local;
+  } else if (local && !seen->origin_local) {
+    seen->refused = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
+  return CURL_PREREQFUNC_OK;
+}
+
 }  // namespace
+
+bool IsLocalAddress(const char* address) {
+  if (address == nullptr) return false;
+  unsigned char bytes[16];
+  if (inet_pton(AF_INET, address, bytes) == 1)
+    return bytes[0] == 127 || bytes[0] == 0 || (bytes[0] == 169 && bytes[1] == 254);
+  if (inet_pton(AF_INET6, address, bytes) != 1) return false;
+  static const unsigned char kZero[16] = {};
+  if (memcmp(bytes, kZero, 15) == 0 && (bytes[15] == 0 || bytes[15] == 1)) return true;  // :: ::1
+  if (bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80) return true;                      // fe80::/10
+  static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  if (memcmp(bytes, kMapped, 12) == 0)  // ::ffff:a.b.c.d
+    return bytes[12] == 127 || bytes[12] == 0 || (bytes[12] == 169 && bytes[13] == 254);
+  return false;
+}
 
 bool IsHttpUrl(const char* url) {
   UrlParts parts;
@@ -78,6 +115,7 @@ std::string LoggableUrl(const char* url) {
 }
 
 std::string Outcome::Reason() const {
+  if (local_redirect) return "redirected to a local address, not followed";
   if (code == CURLE_HTTP_RETURNED_ERROR) return "HTTP " + std::to_string(http_status);
   return curl_easy_strerror(code);
 }
@@ -103,10 +141,15 @@ Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const 
   if (max_size > 0) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t{max_size});
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, const_cast<BodySink*>(&sink));
+  Destinations destinations;
+  curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, CheckDestination);
+  curl_easy_setopt(curl, CURLOPT_PREREQDATA, &destinations);
 
   int tries_left = options.retries > 0 ? options.retries : 0;
   for (;;) {
+    destinations = Destinations();
     outcome.code = curl_easy_perform(curl);
+    outcome.local_redirect = destinations.refused;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.http_status);
     if (outcome.ok() || !IsConnectionFailure(outcome.code) || tries_left-- <= 0) break;
     restart();

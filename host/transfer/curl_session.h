@@ -14,6 +14,8 @@ namespace transfer {
 
 // True for an http or https URL with a host; nothing else is ever fetched.
 bool IsHttpUrl(const char* url);
+// True for a loopback, link-local or unspecified IPv4 or IPv6 address in text form.
+bool IsLocalAddress(const char* address);
 // The URL without user information and query, fit for a log line.
 std::string LoggableUrl(const char* url);
 
@@ -23,6 +25,7 @@ using BodySink = std::function<bool(const char* data, size_t size)>;
 struct Outcome {
   CURLcode code = CURLE_OK;
   long http_status = 0;
+  bool local_redirect = false;  // refused: a redirect led to a local address
   bool ok() const { return code == CURLE_OK; }
   std::string Reason() const;
 };
@@ -30,6 +33,9 @@ struct Outcome {
 // Fetches `url` (GET) into `sink`. `options.timeout_ms` bounds each try, `options.retries`
 // more tries follow a failed connection; `restart` is called before each retry so that the
 // sink can drop what it got. A positive `max_size` refuses a declared length above it.
+// Redirects are followed within http and https, but never to a loopback, link-local or
+// unspecified address unless the URL itself led to one: a server must not make the device
+// fetch from its own local services.
 Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const BodySink& sink,
               const std::function<void()>& restart);
 

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 
 #include "host/journal.h"
@@ -21,12 +22,30 @@ namespace {
 
 using phonehost::transfer::LoggableUrl;
 
-// "dir/.name.XXXXXX" beside `path`, so that the final rename stays on one file system.
-std::string TemporaryPattern(const std::string& path) {
+// Creates "dir/.name.XXXXXX" beside `path` (so that the final rename stays on one file
+// system) with the mode the umask leaves of 0666, as any new file; the fd, or -1.
+int CreateTemporary(const std::string& path, std::string* temporary) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return dir + "." + name + ".XXXXXX";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix(6, 'x');
+    for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
+    *temporary = dir + "." + name + "." + suffix;
+    int fd = open(temporary->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// The rename may replace a regular file or a symbolic link (the link itself, not what it
+// names); never a device, FIFO, socket or directory.
+bool MayReplace(const char* path) {
+  struct stat info;
+  if (lstat(path, &info) != 0) return errno == ENOENT;
+  return S_ISREG(info.st_mode) || S_ISLNK(info.st_mode);
 }
 
 // Bytes received by the transfers running in this process, by target path.
@@ -85,10 +104,10 @@ extern "C" int rfo_download_to_file(const char* url, const char* path, RFO_OPTIO
   if (url == nullptr || path == nullptr || path[0] == '\0') return -1;
   if (!phonehost::transfer::IsHttpUrl(url)) return Fail(url, "not an http or https URL");
 
-  std::string temporary = TemporaryPattern(path);
-  int fd = mkostemp(&temporary[0], O_CLOEXEC);
+  if (!MayReplace(path)) return Fail(url, std::string(path) + " is not a regular file; not replaced");
+  std::string temporary;
+  int fd = CreateTemporary(path, &temporary);
   if (fd < 0) return Fail(url, std::string("cannot create a file beside ") + path);
-  fchmod(fd, 0644);
 
   long long received = 0;
   ProgressEntry progress(path);
@@ -123,7 +142,10 @@ extern "C" int rfo_download_to_file(const char* url, const char* path, RFO_OPTIO
     reason = std::string("cannot write beside ") + path;
   else if (!outcome.ok())
     reason = outcome.Reason();
-  // rename replaces whatever sits at the target, a planted symlink included, without following it.
+  // rename replaces a planted symlink without following it; anything else but a regular file
+  // that appeared meanwhile is left alone.
+  else if (!MayReplace(path))
+    reason = std::string(path) + " is not a regular file; not replaced";
   else if (rename(temporary.c_str(), path) != 0)
     reason = std::string("cannot rename into ") + path;
   if (reason.empty()) return 0;

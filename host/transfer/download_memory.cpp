@@ -1,4 +1,6 @@
 // rfo_download_to_memory: the body into a per-thread buffer that the caller reads, never frees.
+#include <stdint.h>
+
 #include <string>
 
 #include "host/journal.h"
@@ -17,13 +19,15 @@ extern "C" int rfo_download_to_memory(const char* url, RFO_MEMORY_T* result,
   result->data = nullptr;
   result->length = 0;
   if (url == nullptr || !phonehost::transfer::IsHttpUrl(url)) return -1;
+  // The length is an int32: without a limit of the caller's, the largest int32 is one.
+  const int limit = max_size > 0 ? max_size : INT32_MAX;
 
   // Kept until this thread's next call, as the interface promises.
   static thread_local std::string body;
   body.clear();
   bool too_large = false;
   auto sink = [&](const char* data, size_t size) {
-    if (max_size > 0 && body.size() + size > static_cast<size_t>(max_size)) {
+    if (body.size() + size > static_cast<size_t>(limit)) {
       too_large = true;
       return false;
     }
@@ -31,10 +35,10 @@ extern "C" int rfo_download_to_memory(const char* url, RFO_MEMORY_T* result,
     return true;
   };
   phonehost::transfer::Outcome outcome =
-      phonehost::transfer::Fetch(url, options, max_size, sink, [&] { body.clear(); });
+      phonehost::transfer::Fetch(url, options, limit, sink, [&] { body.clear(); });
   if (too_large || outcome.code == CURLE_FILESIZE_EXCEEDED) {
     phonehost::HostLogError("rfo_download_to_memory: %s: larger than %d bytes",
-                            phonehost::transfer::LoggableUrl(url).c_str(), max_size);
+                            phonehost::transfer::LoggableUrl(url).c_str(), limit);
     return -1;
   }
   if (!outcome.ok()) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "host/runtime/internal.h"
 #include "host/journal.h"
 #include "host/xml_pages.h"
 #include "host/xml/page_parser.h"
@@ -69,7 +70,7 @@ int Parse(const char* call, const char* data, size_t size, int only = CFG_XML_TY
   std::lock_guard<std::mutex> lock(PageMutex());
   Held() = std::move(page);
   if (!ok) {
-    rl_log_err("%s: %s", call, error);
+    phonehost::HostLogError("%s: %s", call, error);
     return -1;
   }
   return 0;
@@ -114,7 +115,7 @@ int cfg_parse_remote_xml(void) {
   if (!ReadPageFile(&text)) {
     std::lock_guard<std::mutex> lock(PageMutex());
     Held() = ParsedPage();
-    rl_log_err("cfg_parse_remote_xml: no page file at %s", CFG_REMOTE_XML_PAGE_FILE);
+    phonehost::HostLogError("cfg_parse_remote_xml: no page file at %s", CFG_REMOTE_XML_PAGE_FILE);
     return -1;
   }
   return Parse("cfg_parse_remote_xml", text.data(), text.size());

@@ -2,6 +2,7 @@
 #ifndef TESTS_SUPPORT_TOOLRUNNER_H
 #define TESTS_SUPPORT_TOOLRUNNER_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,9 @@ class TempDir {
 // Runs phonesetting with `args` on the SQLite store in `home`, feeding `input` to stdin.
 ToolResult RunTool(const std::string& home, const std::vector<std::string>& args,
                    const std::string& input = "");
+// The same, with `in_child` run in the tool's process just before it starts (to set a
+// resource limit, say).
+ToolResult RunToolWith(const std::string& home, const std::vector<std::string>& args,
+                       const std::string& input, const std::function<void()>& in_child);
 
 #endif

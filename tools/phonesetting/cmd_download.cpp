@@ -18,13 +18,18 @@
 #include "remote/DownloadTask.h"
 #include "tools/phonesetting/Command.h"
 #include "tools/phonesetting/Json.h"
+#include "tools/phonesetting/UrlText.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: download add URL PATH [--type 0-3] [--valid SECONDS, default 3600] [--max-size BYTES] "
     "[--wait] | "
-    "download status [URL [PATH]] | download expire URL PATH | download clean | download limits";
+    "download status [URL [PATH]] | download expire URL PATH | download clean | download limits"
+    "; --reveal shows URLs whole (credentials and query are hidden otherwise)";
+
+// --reveal, given anywhere after "download": URLs are shown with their credentials and query.
+bool g_reveal = false;
 
 const char* StateName(int state) {
   switch (state) {
@@ -145,7 +150,8 @@ int RunAdd(cli::Context& context, cli::Args args) {
                                       std::to_string(sizeof(task.file_path) - 1) + " characters");
   if (path.empty()) return cli::BadUsage(context, "the path is empty");
   if (CheckIsUrlValid(url.c_str()) == 0)
-    return cli::BadUsage(context, "\"" + url + "\" is not an http or https URL");
+    return cli::BadUsage(context,
+                         "\"" + cli::ShownUrl(url, g_reveal) + "\" is not an http or https URL");
   task.task_type = type;
   ps::text::CopyBounded(task.url, url);
   ps::text::CopyBounded(task.file_path, path);
@@ -161,12 +167,13 @@ int RunAdd(cli::Context& context, cli::Args args) {
                                 "or the worker could not start");
   }
   if (!wait) {
-    std::fprintf(context.out, "queued %s -> %s\n", url.c_str(), path.c_str());
+    std::fprintf(context.out, "queued %s -> %s\n", cli::ShownUrl(url, g_reveal).c_str(),
+                 path.c_str());
     return cli::kDone;
   }
   int state = WaitForTask(context, manager, task);
   if (state != DOWNLOAD_STATE_FINISHED)
-    return cli::Failed(context, "download of " + url + " failed");
+    return cli::Failed(context, "download of " + cli::ShownUrl(url, g_reveal) + " failed");
   std::fprintf(context.out, "finished %s (%ld bytes)\n", path.c_str(), FileSize(path));
   return cli::kDone;
 }
@@ -190,14 +197,14 @@ int RunStatus(cli::Context& context, const cli::Args& args) {
                    "{\"state\":%s,\"type\":%d,\"age\":%d,\"valid_left\":%lld,\"size\":%ld,"
                    "\"url\":%s,\"path\":%s}\n",
                    cli::JsonString(StateName(t.state)).c_str(), t.task_type, age,
-                   left > 0 ? left : 0LL, size, cli::JsonString(t.url).c_str(),
+                   left > 0 ? left : 0LL, size, cli::JsonString(cli::ShownUrl(t.url, g_reveal)).c_str(),
                    cli::JsonString(t.file_path).c_str());
     } else {
       std::fprintf(context.out, "%-11s type %d  age %ds  valid %s  size %s  %s -> %s\n",
                    StateName(t.state), t.task_type, age,
                    left > 0 ? (std::to_string(left) + "s").c_str() : "run out",
-                   size >= 0 ? (std::to_string(size) + " bytes").c_str() : "no file", t.url,
-                   t.file_path);
+                   size >= 0 ? (std::to_string(size) + " bytes").c_str() : "no file",
+                   cli::ShownUrl(t.url, g_reveal).c_str(), t.file_path);
     }
     shown++;
   }
@@ -264,7 +271,16 @@ int RunLimits(cli::Context& context, const cli::Args& args) {
   return cli::kDone;
 }
 
-int RunDownload(cli::Context& context, const cli::Args& args) {
+int RunDownload(cli::Context& context, const cli::Args& given) {
+  cli::Args args;
+  g_reveal = false;
+  for (const std::string& arg : given) {
+    if (arg == "--reveal") {
+      g_reveal = true;
+    } else {
+      args.push_back(arg);
+    }
+  }
   if (args.empty()) return cli::BadUsage(context, kUsage);
   const std::string& verb = args[0];
   cli::Args rest(args.begin() + 1, args.end());

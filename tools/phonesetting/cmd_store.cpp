@@ -1,5 +1,7 @@
 // Raw store verbs: version, get, set, save, show, export, import, powercycle.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "host/phonehost.h"
 #include "platform/store.h"
 #include "tools/phonesetting/Command.h"
+#include "tools/phonesetting/ImportFormat.h"
 #include "tools/phonesetting/Json.h"
 
 namespace {
@@ -59,6 +62,10 @@ int RunGet(cli::Context& context, const cli::Args& args) {
   int section, item, result;
   if (!ParseSection(context, args[0], &section, &result)) return result;
   if (!ParseItem(context, args[1], &item, &result)) return result;
+  std::string live;
+  if (phonehost::ReadLive(section, item, &live) == phonehost::StoreStatus::kFailed)
+    return cli::Failed(context, "reading " + args[0] + " " + args[1] + " failed: " +
+                                    phonehost::LatestStoreFailure());
   char value[kValueBuffer];
   cfg_get_string(section, item, value, sizeof(value), "");
   if (context.json) {
@@ -76,10 +83,11 @@ int RunSet(cli::Context& context, const cli::Args& args) {
   int section, item, result;
   if (!ParseSection(context, args[0], &section, &result)) return result;
   if (!ParseItem(context, args[1], &item, &result)) return result;
-  if (args[2].size() >= static_cast<size_t>(kValueBuffer))
+  if (args[2].size() > cli::kMaxItemValue)
     return cli::BadUsage(context, "value longer than " + std::to_string(kValueBuffer - 1) +
                                       " bytes");
-  cfg_set_string(section, item, args[2].c_str());
+  if (cfg_set_string(section, item, args[2].c_str()) != 0)
+    return cli::Failed(context, "setting " + args[0] + " " + args[1] + " failed");
   return cli::kDone;
 }
 PS_CLI_COMMAND("set", "SECTION ITEM VALUE", "change one item (live until the section is saved)",
@@ -98,7 +106,9 @@ int RunShow(cli::Context& context, const cli::Args& args) {
   if (args.size() > 1) return cli::BadUsage(context, "usage: show [SECTION]");
   int section = -1, result;
   if (args.size() == 1 && !ParseSection(context, args[0], &section, &result)) return result;
-  std::vector<phonehost::StoreEntry> entries = phonehost::ListLive(section);
+  std::vector<phonehost::StoreEntry> entries;
+  if (phonehost::ListLive(section, &entries) != phonehost::StoreStatus::kOk)
+    return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
   if (context.json) {
     std::string text = "[";
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -116,85 +126,43 @@ int RunShow(cli::Context& context, const cli::Args& args) {
 }
 PS_CLI_COMMAND("show", "[SECTION]", "list the items that hold a value", RunShow);
 
-// Export format: "SECTION ITEM VALUE", one item a line; the value escapes \, newline, CR, tab.
-std::string Escape(const std::string& value) {
-  std::string out;
-  for (char c : value) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-bool Unescape(const std::string& text, std::string* value) {
-  value->clear();
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      *value += text[i];
-      continue;
-    }
-    if (++i == text.size()) return false;
-    switch (text[i]) {
-      case '\\': *value += '\\'; break;
-      case 'n': *value += '\n'; break;
-      case 'r': *value += '\r'; break;
-      case 't': *value += '\t'; break;
-      default: return false;
-    }
-  }
-  return true;
-}
-
 int RunExport(cli::Context& context, const cli::Args& args) {
   if (!args.empty()) return cli::BadUsage(context, "export takes no arguments");
-  for (const auto& entry : phonehost::ListLive(-1))
-    std::fprintf(context.out, "%d %d %s\n", entry.section, entry.item, Escape(entry.value).c_str());
+  std::vector<phonehost::StoreEntry> entries;
+  if (phonehost::ListLive(-1, &entries) != phonehost::StoreStatus::kOk)
+    return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
+  for (const auto& entry : entries)
+    std::fputs(cli::ExportLine(entry.section, entry.item, entry.value).c_str(), context.out);
   return cli::kDone;
 }
 PS_CLI_COMMAND("export", "", "print every item as SECTION ITEM VALUE lines", RunExport);
 
-// Reads the whole input first: one bad line changes nothing.
+// Reads the whole input first: one bad line, or input that cannot be read, changes nothing.
 int RunImport(cli::Context& context, const cli::Args& args) {
   if (args.size() > 1) return cli::BadUsage(context, "usage: import [FILE]  (default: standard input)");
+  const std::string name = args.empty() || args[0] == "-" ? "standard input" : args[0];
   FILE* in = stdin;
-  if (args.size() == 1 && args[0] != "-") {
+  if (name != "standard input") {
     in = std::fopen(args[0].c_str(), "r");
-    if (in == nullptr) return cli::Failed(context, "cannot read " + args[0]);
+    if (in == nullptr) return cli::Failed(context, "cannot read " + name + ": " + strerror(errno));
   }
-  struct Row { int section, item; std::string value; };
-  std::vector<Row> rows;
-  std::string bad;
-  char* line = nullptr;
-  size_t capacity = 0;
-  int number = 0;
-  while (getline(&line, &capacity, in) >= 0) {
-    ++number;
-    std::string text(line);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    if (text.empty() || text[0] == '#') continue;
-    size_t first = text.find(' ');
-    size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
-    Row row;
-    if (second == std::string::npos || !cli::ParseInt(text.substr(0, first), &row.section) ||
-        !cli::ParseInt(text.substr(first + 1, second - first - 1), &row.item) ||
-        row.section < 0 || row.item < 0 || !Unescape(text.substr(second + 1), &row.value) ||
-        row.value.size() >= static_cast<size_t>(kValueBuffer)) {
-      bad = "line " + std::to_string(number) + " is not \"SECTION ITEM VALUE\"";
-      break;
-    }
-    rows.push_back(row);
-  }
-  free(line);
+  std::string text;
+  char chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
+  const int read_error = std::ferror(in) ? errno : 0;
   if (in != stdin) std::fclose(in);
-  if (!bad.empty()) return cli::BadUsage(context, bad + "; nothing imported");
+  if (read_error != 0)
+    return cli::Failed(context, "cannot read " + name + ": " + strerror(read_error) +
+                                    "; nothing imported");
+  std::vector<cli::ImportRow> rows;
+  std::string bad;
+  if (!cli::ParseImport(text, &rows, &bad)) return cli::BadUsage(context, bad + "; nothing imported");
   std::set<int> sections;
-  for (const Row& row : rows) {
-    cfg_set_string(row.section, row.item, row.value.c_str());
+  for (const cli::ImportRow& row : rows) {
+    if (cfg_set_string(row.section, row.item, row.value.c_str()) != 0)
+      return cli::Failed(context, "setting " + std::to_string(row.section) + " " +
+                                      std::to_string(row.item) + " failed");
     sections.insert(row.section);
   }
   for (int section : sections)

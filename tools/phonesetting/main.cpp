@@ -9,12 +9,15 @@
 
 #include "host/phonehost.h"
 #include "tools/phonesetting/Command.h"
+#include "tools/phonesetting/LineSplit.h"
 
 namespace {
 
 // The library builds its singletons, and so reads the store, while it loads, before main
 // runs. --home must reach the host before that, so the executable's pre-init hook sets it.
+// The tool also reports a store that cannot be opened itself, in one line.
 void ApplyHomeBeforeLoad(int argc, char** argv, char**) {
+  phonehost::ReportStoreOpenErrorMyself();
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--home") == 0) setenv("PHONESETTING_HOME", argv[i + 1], 1);
 }
@@ -41,43 +44,6 @@ void PrintUsage(FILE* out) {
   std::fprintf(out,
                "\nexit status: 0 done, 1 failed, 2 bad usage. The store lives in $PHONESETTING_HOME "
                "(default ~/.phonesetting).\n");
-}
-
-// Splits a shell line into words: blanks separate, '...' and "..." quote, \ escapes.
-bool SplitLine(const std::string& line, cli::Args* words) {
-  std::string word;
-  bool in_word = false;
-  char quote = 0;
-  for (size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (quote) {
-      if (c == quote) {
-        quote = 0;
-      } else if (c == '\\' && quote == '"' && i + 1 < line.size()) {
-        word += line[++i];
-      } else {
-        word += c;
-      }
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-      in_word = true;
-    } else if (c == '\\' && i + 1 < line.size()) {
-      word += line[++i];
-      in_word = true;
-    } else if (c == ' ' || c == '\t' || c == '\r') {
-      if (in_word) words->push_back(word);
-      word.clear();
-      in_word = false;
-    } else if (c == '#' && !in_word) {
-      break;
-    } else {
-      word += c;
-      in_word = true;
-    }
-  }
-  if (quote) return false;
-  if (in_word) words->push_back(word);
-  return true;
 }
 
 // Runs one command line: takes the options that may stand anywhere on it, then the verb.
@@ -132,7 +98,7 @@ int RunShell(cli::Context& context, const cli::Args& args) {
     }
     if (!std::getline(std::cin, line)) break;
     cli::Args words;
-    if (!SplitLine(line, &words)) {
+    if (!cli::SplitLine(line, &words)) {
       last = cli::BadUsage(context, "unterminated quote");
       continue;
     }
@@ -164,11 +130,16 @@ int main(int argc, char** argv) {
   cli::Context context;
   context.interactive = isatty(STDOUT_FILENO);
   cli::Args words(argv + 1, argv + argc);
-  if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
+  if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h" || words[0] == "help")) {
     PrintUsage(stdout);
     return cli::kDone;
   }
+  // Nothing runs on a store that could not be opened: its sets and saves would vanish.
+  const std::string store_error = phonehost::StoreOpenError();
+  if (!store_error.empty()) return cli::Failed(context, store_error);
   int result = RunLine(context, words, true);
   std::fflush(stdout);
+  // Closed here, the store's files hold everything by themselves once the process is gone.
+  phonehost::CloseStore();
   return result;
 }

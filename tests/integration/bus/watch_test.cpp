@@ -11,9 +11,12 @@
 
 #include <cstring>
 #include <dirent.h>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "host/bus/internal.h"
 #include "host/phonehost.h"
 #include "platform/bus.h"
 #include "tests/support/HostFixture.h"
@@ -111,6 +114,102 @@ TEST_F(WatchTest, ChildProcessMessagesReachTheWatcher) {
                 "send target=3 message=5 param1=3 param2=0"}),
             heard);
   EXPECT_TRUE(Sockets().empty());  // the watcher removed its socket on the way out
+}
+
+// Runs `sender` in a child once the watcher's socket is bound, while the watcher reads; the
+// child's result is checked.
+void WatchWhileAChildSends(const std::function<int()>& sender,
+                           const std::function<void(const BusMessage&)>& on_message,
+                           const std::function<bool()>& keep_going) {
+  int go[2];
+  ASSERT_EQ(0, pipe(go));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char byte;
+    if (read(go[0], &byte, 1) != 1) _exit(2);
+    _exit(sender());
+  }
+  bool released = false;
+  const int rc = phonehost::WatchBus(on_message, [&] {
+    if (!released) {
+      released = true;
+      EXPECT_EQ(1, write(go[1], "x", 1));
+    }
+    return keep_going();
+  });
+  close(go[0]);
+  close(go[1]);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(0, rc);
+}
+
+// A stop asked for while a sender keeps the socket full is honoured within a few messages,
+// not once the flood is over.
+TEST_F(WatchTest, AStopIsHonouredInTheMiddleOfAFlood) {
+  phonehost::SetLogLevel(phonehost::LogLevel::None);
+  size_t heard = 0;
+  int asked = 0;
+  WatchWhileAChildSends(
+      [this] {
+        // Blocking sends to the one socket: the sender waits for room, so the socket stays
+        // full while it runs; it ends once the watcher's socket is gone.
+        const phonehost::bus::WireMessage wire =
+            phonehost::bus::Encode(BusMessage{true, 0, 1, 2, 0, 0});
+        const std::vector<std::string> names = Sockets();
+        if (names.size() != 1) return 1;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = home_ + "/bus/" + names[0];
+        strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+        for (int i = 0; i < 5000; ++i)
+          if (sendto(fd, &wire, sizeof wire, 0, reinterpret_cast<sockaddr*>(&address),
+                     sizeof address) < 0)
+            break;
+        close(fd);
+        return 0;
+      },
+      // A consumer slower than the sender, as a terminal is.
+      [&](const BusMessage&) {
+        heard++;
+        usleep(50);
+      },
+      [&] { return ++asked == 1 || heard == 0; });
+  EXPECT_GT(heard, 0u);
+  EXPECT_LE(heard, 200u) << "the watcher drained the flood before looking at the stop";
+}
+
+// A flood of garbage gives a handful of log lines, not one a datagram.
+TEST_F(WatchTest, MalformedMessagesAreLoggedAtARateNotEachOne) {
+  std::vector<std::string> lines;
+  std::mutex lines_mutex;
+  phonehost::SetLogSink([&](phonehost::LogLevel, const std::string& text) {
+    std::lock_guard<std::mutex> lock(lines_mutex);
+    if (text.find("WatchBus ignored") != std::string::npos) lines.push_back(text);
+  });
+  phonehost::SetLogLevel(phonehost::LogLevel::Error);
+  std::vector<std::string> heard;
+  int rounds = 0;
+  WatchWhileAChildSends(
+      [this] {
+        for (int i = 0; i < 300; ++i) SendRaw("garbage", 7);
+        // Blocking, as the garbage: a full socket must not drop it.
+        const phonehost::bus::WireMessage wire =
+            phonehost::bus::Encode(BusMessage{true, 0, 1, 7, 0, 0});
+        SendRaw(&wire, sizeof wire);
+        return 0;
+      },
+      [&](const BusMessage& m) { heard.push_back(phonehost::FormatBusMessage(m)); },
+      // Asked about once a datagram; bounded so that a lost message fails instead of hanging.
+      [&] { return heard.empty() && ++rounds < 2000; });
+  phonehost::SetLogSink({});
+  ASSERT_EQ(1u, heard.size());
+  std::lock_guard<std::mutex> lock(lines_mutex);
+  EXPECT_GE(lines.size(), 1u);
+  EXPECT_LE(lines.size(), 3u);
 }
 
 TEST_F(WatchTest, SocketsOfVanishedWatchersAreRemoved) {

@@ -1,5 +1,5 @@
 // The live area belongs to one boot: reopened under the same boot it is as it was, under
-// another (or damaged) it starts afresh from saved. Saves pay exactly one fsync.
+// another (or damaged) it starts afresh from saved.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -32,21 +32,27 @@ TEST(StoreBoot, LiveSurvivesAReopenInTheSameBootOnly) {
   struct Case {
     const char* name;
     const char* reopen_boot;
-    bool damage_live;
+    int damage_live;  // 0 none, 1 the whole file, 2 the items' page only
     const char* expected_1_1;
     const char* expected_2_1;
   } cases[] = {
-      {"same boot", "boot-a", false, "unsaved", "new"},
-      {"next boot", "boot-b", false, "saved", "-"},
-      {"damaged, next boot", "boot-b", true, "saved", "-"},
-      {"damaged, same boot", "boot-a", true, "saved", "-"},
+      {"same boot", "boot-a", 0, "unsaved", "new"},
+      {"next boot", "boot-b", 0, "saved", "-"},
+      {"damaged, next boot", "boot-b", 1, "saved", "-"},
+      {"damaged, same boot", "boot-a", 1, "saved", "-"},
+      {"one page damaged, same boot", "boot-a", 2, "saved", "-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::string path = dir.path() + "/store.db";
     Prepare(path, "boot-a");
-    if (c.damage_live) {
+    if (c.damage_live == 2) {
+      // The boot tag stays readable: only a check of the whole file finds the damage.
+      std::fstream live(dir.path() + "/store.live.db", std::ios::in | std::ios::out | std::ios::binary);
+      live.seekp(4096 + 8);
+      live << std::string(4000, 'x');
+    } else if (c.damage_live == 1) {
       std::ofstream(dir.path() + "/store.live.db", std::ios::trunc) << std::string(8192, 'x');
       std::filesystem::remove(dir.path() + "/store.live.db-wal");
       std::filesystem::remove(dir.path() + "/store.live.db-shm");
@@ -62,7 +68,11 @@ TEST(StoreBoot, LiveSurvivesAReopenInTheSameBootOnly) {
   phonehost::ResetForTest();
 }
 
-TEST(StoreBoot, ASaveCostsOneSyncAndASetNone) {
+// A save syncs the journal (its pages, then its header), the file, and the journal's reset:
+// the price of a save that a kill inside its commit cannot leave undecided.
+constexpr long kSyncsPerSave = 4;
+
+TEST(StoreBoot, ASaveCostsFourSyncsAndASetNone) {
   TempDir dir;
   auto store = phonehost::MakeSqliteBackend(dir.path() + "/store.db", "boot-a");
   ASSERT_NE(nullptr, store);
@@ -78,14 +88,14 @@ TEST(StoreBoot, ASaveCostsOneSyncAndASetNone) {
            if (store->Set(0, item, std::string(64, 'v')) != 0) return -1;
          return 0;
        }, 0},
-      {"save", [&] { return store->Save(0); }, 1},
+      {"save", [&] { return store->Save(0); }, kSyncsPerSave},
       {"save of an unchanged section", [&] { return store->Save(0); }, 0},
       {"set of the same value", [&] { return store->Set(0, 1, std::string(64, 'v')); }, 0},
       {"save after it", [&] { return store->Save(0); }, 0},
       {"set and save", [&] {
          return store->Set(0, 1, "changed") == 0 ? store->Save(0) : -1;
-       }, 1},
-      {"record", [&] { return store->PutRecord("door_key", 1, "k"); }, 1},
+       }, kSyncsPerSave},
+      {"record", [&] { return store->PutRecord("door_key", 1, "k"); }, kSyncsPerSave},
       {"power cycle", [&] { return store->PowerCycle(); }, 0},
   };
   for (const Step& step : steps) {
@@ -103,7 +113,7 @@ TEST(StoreBoot, StoreFilesAreTheUsersAlone) {
     ASSERT_NE(nullptr, store);
     ASSERT_EQ(0, store->Set(51, 36, "1234"));
     ASSERT_EQ(0, store->Save(51));
-    for (const char* name : {"store.db", "store.db-wal", "store.live.db", "store.live.db-wal"}) {
+    for (const char* name : {"store.db", "store.db-journal", "store.live.db", "store.live.db-wal"}) {
       struct stat info;
       ASSERT_EQ(0, stat((dir.path() + "/" + name).c_str(), &info)) << name;
       EXPECT_EQ(0600u, info.st_mode & 0777u) << name;

@@ -1,0 +1,31 @@
+// The export format of the raw store verbs: "SECTION ITEM VALUE", one item a line, the value
+// escaping backslash, newline, carriage return and tab. Blank lines and lines starting with
+// '#' are skipped; a line may end in CRLF.
+#ifndef TOOLS_PHONESETTING_IMPORTFORMAT_H
+#define TOOLS_PHONESETTING_IMPORTFORMAT_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct ImportRow {
+  int section;
+  int item;
+  std::string value;
+};
+
+// The longest value an item takes (the getters' buffer holds one byte more).
+constexpr size_t kMaxItemValue = 4095;
+
+// One export line for an item.
+std::string ExportLine(int section, int item, const std::string& value);
+
+// Parses a whole export text into rows, in order. False with `*error` naming the first bad
+// line ("line 3 ...") when any line is not one of the format: then `rows` is left empty.
+bool ParseImport(const std::string& text, std::vector<ImportRow>* rows, std::string* error);
+
+}  // namespace cli
+
+#endif
