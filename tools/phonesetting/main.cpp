@@ -9,39 +9,9 @@
 
 #include "host/phonehost.h"
 #include "tools/phonesetting/Command.h"
+#include "tools/phonesetting/Help.h"
 
 namespace {
-
-// The library builds its singletons, and so reads the store, while it loads, before main
-// runs. --home must reach the host before that, so the executable's pre-init hook sets it.
-void ApplyHomeBeforeLoad(int argc, char** argv, char**) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--home") == 0) setenv("PHONESETTING_HOME", argv[i + 1], 1);
-}
-__attribute__((section(".preinit_array"), used)) void (*const g_apply_home)(int, char**,
-                                                                             char**) =
-    ApplyHomeBeforeLoad;
-
-void PrintUsage(FILE* out) {
-  std::fprintf(out,
-               "usage: phonesetting [--home DIR] [--json] [--at \"YYYY-MM-DD HH:MM\"] VERB "
-               "[ARGS...]\n\nverbs:\n");
-  std::vector<cli::Command> rows = cli::Commands();
-  std::sort(rows.begin(), rows.end(), [](const cli::Command& a, const cli::Command& b) {
-    return std::strcmp(a.verb, b.verb) < 0;
-  });
-  for (const cli::Command& row : rows) {
-    std::string head = std::string(row.verb) + " " + row.usage;
-    if (head.size() <= 44) {
-      std::fprintf(out, "  %-44s %s\n", head.c_str(), row.summary);
-    } else {
-      std::fprintf(out, "  %s\n  %-44s %s\n", head.c_str(), "", row.summary);
-    }
-  }
-  std::fprintf(out,
-               "\nexit status: 0 done, 1 failed, 2 bad usage. The store lives in $PHONESETTING_HOME "
-               "(default ~/.phonesetting).\n");
-}
 
 // Splits a shell line into words: blanks separate, '...' and "..." quote, \ escapes.
 bool SplitLine(const std::string& line, cli::Args* words) {
@@ -91,6 +61,8 @@ int RunLine(cli::Context& base, cli::Args words, bool allow_home) {
       ++i;
     }
   }
+  const int answered = cli::AnswerHelpOptions(context, &words);
+  if (answered >= 0) return answered;
   std::string value;
   bool missing = false;
   if (cli::TakeOption(&words, "--home", &value, &missing) && !allow_home)
@@ -104,7 +76,7 @@ int RunLine(cli::Context& base, cli::Args words, bool allow_home) {
   if (fixed_time) context.at = at;
   int result;
   if (words.empty()) {
-    PrintUsage(context.err);
+    cli::PrintUsage(context.err);
     result = cli::kBadUsage;
   } else {
     result = cli::RunWords(context, words);
@@ -151,11 +123,6 @@ int RunShell(cli::Context& context, const cli::Args& args) {
 PS_CLI_COMMAND("shell", "", "read commands from standard input, one a line, in one process",
                RunShell);
 
-int RunHelp(cli::Context& context, const cli::Args&) {
-  PrintUsage(context.out);
-  return cli::kDone;
-}
-PS_CLI_COMMAND("help", "", "this text", RunHelp);
 
 }  // namespace
 
@@ -171,13 +138,16 @@ int RunWords(Context& context, const Args& words) {
 
 }  // namespace cli
 
-int main(int argc, char** argv) {
+// Called by the launcher once --home is in the environment and the library is loaded.
+extern "C" __attribute__((visibility("default"))) int phonesetting_main(int argc, char** argv) {
   phonehost::EnsureInitialized();
   cli::Context context;
   context.interactive = isatty(STDOUT_FILENO);
   cli::Args words(argv + 1, argv + argc);
-  if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
-    PrintUsage(stdout);
+  cli::ApplyVerbosity(&words);
+  // Hidden: the build writes the manual page with it.
+  if (words.size() == 1 && words[0] == "--man") {
+    cli::PrintManPage(stdout);
     return cli::kDone;
   }
   int result = RunLine(context, words, true);
