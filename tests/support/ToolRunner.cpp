@@ -24,6 +24,11 @@ TempDir::~TempDir() {
 
 ToolResult RunTool(const std::string& home, const std::vector<std::string>& args,
                    const std::string& input) {
+  return RunTool(home, args, input, {});
+}
+
+ToolResult RunTool(const std::string& home, const std::vector<std::string>& args,
+                   const std::string& input, const EnvironmentChanges& environment) {
   signal(SIGPIPE, SIG_IGN);  // a tool that stops reading early must not kill the test
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {-1, "", "pipe failed"};
@@ -36,6 +41,13 @@ ToolResult RunTool(const std::string& home, const std::vector<std::string>& args
     setenv("PHONESETTING_HOME", home.c_str(), 1);
     setenv("PHONESETTING_STORE", "sqlite", 1);
     setenv("PHONESETTING_LOG", "none", 1);
+    for (const auto& change : environment) {
+      if (change.second == nullptr) {
+        unsetenv(change.first.c_str());
+      } else {
+        setenv(change.first.c_str(), change.second, 1);
+      }
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(PS_TOOL_PATH));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

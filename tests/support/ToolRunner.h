@@ -3,6 +3,7 @@
 #define TESTS_SUPPORT_TOOLRUNNER_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ToolResult {
@@ -27,5 +28,11 @@ class TempDir {
 // Runs phonesetting with `args` on the SQLite store in `home`, feeding `input` to stdin.
 ToolResult RunTool(const std::string& home, const std::vector<std::string>& args,
                    const std::string& input = "");
+
+// The same with changes to the tool's environment made last: (name, value) sets, (name,
+// nullptr) removes; e.g. {"PHONESETTING_LOG", nullptr} for the log level a user gets.
+using EnvironmentChanges = std::vector<std::pair<std::string, const char*>>;
+ToolResult RunTool(const std::string& home, const std::vector<std::string>& args,
+                   const std::string& input, const EnvironmentChanges& environment);
 
 #endif
