@@ -1,10 +1,14 @@
-// Relay schedules and card schedules kept in the store's records: adding, listing and
-// removing rows. What a rule's texts mean is the business of the library and its tools.
+// Relay schedules and card schedules kept in the store's records, as typed rows: adding,
+// listing and removing them. They are two list kinds of host/record_list.h
+// ("relay_schedule", "card_schedule"); what a rule's texts mean is the business of the library
+// and its tools.
 #ifndef HOST_SCHEDULES_H
 #define HOST_SCHEDULES_H
 
 #include <string>
 #include <vector>
+
+#include "host/record_list.h"
 
 namespace phonehost {
 
@@ -28,6 +32,14 @@ struct CardScheduleRow {
   std::string start_time; // "HH:MM"
   std::string end_time;
 };
+
+// The two list kinds, and the typed rows as their generic rows and back.
+const ListKind& RelayScheduleList();
+const ListKind& CardScheduleList();
+ListRow ToListRow(const RelayScheduleRow& row);
+ListRow ToListRow(const CardScheduleRow& row);
+RelayScheduleRow RelayScheduleFrom(const ListRow& row);
+CardScheduleRow CardScheduleFrom(const ListRow& row);
 
 // Adding stores the row as it is, checking only what storing needs: a relay source -1 or 0,
 // no text holding a tab, line break or NUL, none wider than its field in the store's list

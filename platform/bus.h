@@ -1,4 +1,5 @@
 // Message bus: change and status broadcasts, and messages to one target.
+// Implemented by host/bus/ (listeners.cpp: in this process; sockets.cpp: across processes).
 #ifndef PLATFORM_BUS_H
 #define PLATFORM_BUS_H
 

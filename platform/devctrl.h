@@ -1,4 +1,5 @@
 // Device controls: the MAC address and the relay outputs.
+// Implemented by host/devctrl.cpp.
 #ifndef PLATFORM_DEVCTRL_H
 #define PLATFORM_DEVCTRL_H
 

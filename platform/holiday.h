@@ -1,4 +1,5 @@
 // Holiday calendar (C++ linkage, as the host names it).
+// Implemented by host/holiday.cpp.
 #ifndef PLATFORM_HOLIDAY_H
 #define PLATFORM_HOLIDAY_H
 

@@ -1,5 +1,6 @@
 // pjlib as the library uses it: pools and worker threads. The real headers when the build found
 // pjproject; otherwise the declarations of the host's own subset, with pjlib's names and types.
+// The subset is implemented by host/pjlib/.
 #ifndef PLATFORM_PJLIB_H
 #define PLATFORM_PJLIB_H
 

@@ -1,4 +1,6 @@
 // Runtime services: logging, mutexes, clocks, files, commands, bounded strings and memory.
+// Implemented by host/runtime/ (log.cpp, mutex.cpp, clock.cpp, files.cpp, command.cpp,
+// strings.cpp).
 #ifndef PLATFORM_RUNTIME_H
 #define PLATFORM_RUNTIME_H
 

@@ -1,4 +1,5 @@
 // Configuration store: values addressed by (section, item), saved per section.
+// Implemented by host/store/cfg_calls.cpp.
 #ifndef PLATFORM_STORE_H
 #define PLATFORM_STORE_H
 

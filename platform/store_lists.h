@@ -1,5 +1,6 @@
 // Lists the store keeps beside its items. Each getter hands out a fresh list that belongs to
 // the caller, who gives it back through the matching release.
+// Implemented by host/lists/ (relay_schedules.cpp, card_schedules.cpp), on host/record_list.h.
 #ifndef PLATFORM_STORE_LISTS_H
 #define PLATFORM_STORE_LISTS_H
 

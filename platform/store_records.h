@@ -1,5 +1,6 @@
 // Records whose layout the library shares with the store. Offsets are fixed for the device
 // (32-bit ARM); layout checks assert them.
+// Built by the host's list getters in host/lists/.
 #ifndef PLATFORM_STORE_RECORDS_H
 #define PLATFORM_STORE_RECORDS_H
 

@@ -1,4 +1,5 @@
 // Remote-file transfer, all blocking; http and https only.
+// Implemented by host/transfer/ (download_file.cpp, download_memory.cpp, redirect.cpp).
 #ifndef PLATFORM_TRANSFER_H
 #define PLATFORM_TRANSFER_H
 

@@ -1,4 +1,5 @@
 // Plain types shared by the platform headers.
+// Types only; nothing implements it.
 #ifndef PLATFORM_TYPES_H
 #define PLATFORM_TYPES_H
 

@@ -1,4 +1,5 @@
 // URL checker (C++ linkage, as the host names it).
+// Implemented by host/urlcheck.cpp.
 #ifndef PLATFORM_URLCHECK_H
 #define PLATFORM_URLCHECK_H
 

@@ -10,6 +10,11 @@ namespace phonehost {
 // entry: for host services that read the clock on the caller's behalf.
 void LocalNow(PARSED_TIME_T* now);
 
+// One log line of the host's own (a failure of a host service, a record that does not read):
+// shown as rl_log_err shows it, but kept out of the call journal, which records what the
+// library itself logged.
+void HostLogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Back to the level named by PHONESETTING_LOG and to stderr.
 void ResetLogging();
 

@@ -73,7 +73,7 @@ void WriteToStderr(LogLevel level, const char* text, size_t length) {
 void LogV(LogLevel level, const char* call, const char* format, va_list args) {
   const LogLevel threshold = CurrentLevel();
   const bool shown = threshold != LogLevel::None && level <= threshold;
-  const bool journal = JournalOn();
+  const bool journal = call != nullptr && JournalOn();
   if (!shown && !journal) return;
 
   char buffer[kMaxLine];
@@ -90,7 +90,7 @@ void LogV(LogLevel level, const char* call, const char* format, va_list args) {
     buffer[0] = '\0';
   }
 
-  if (journal) JournalRecord(call, {std::string(buffer, length)});
+  if (journal && call != nullptr) JournalRecord(call, {std::string(buffer, length)});
   if (!shown) return;
 
   std::shared_ptr<const Sink> sink;
@@ -119,6 +119,13 @@ void SetLogSink(std::function<void(LogLevel, const std::string&)> sink) {
   if (sink) next = std::make_shared<const Sink>(std::move(sink));
   std::lock_guard<std::mutex> lock(g_sink_mutex);
   SinkSlot() = std::move(next);
+}
+
+void HostLogError(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  LogV(LogLevel::Error, nullptr, format, args);
+  va_end(args);
 }
 
 void ResetLogging() {

@@ -1,9 +1,7 @@
 // The command table and the helpers every verb shares.
 #include "tools/phonesetting/Command.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <cstdlib>
+#include "common/Text.h"
 
 namespace cli {
 namespace {
@@ -50,14 +48,15 @@ bool TakeOption(Args* args, const std::string& name, std::string* value, bool* m
 }
 
 bool ParseInt(const std::string& text, int* value) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  long parsed = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX) return false;
-  if (text[0] == ' ' || text[0] == '\t' || text[0] == '+') return false;
-  *value = static_cast<int>(parsed);
-  return true;
+  return ps::text::ParseDecimal(text, value);
+}
+
+int RunWords(Context& context, const Args& words) {
+  const Command* command = FindCommand(words[0]);
+  if (command == nullptr) return BadUsage(context, "unknown verb \"" + words[0] + "\"; try help");
+  Context local = context;
+  local.command = command;
+  return command->run(local, Args(words.begin() + 1, words.end()));
 }
 
 }  // namespace cli

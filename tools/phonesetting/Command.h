@@ -48,7 +48,7 @@ int Failed(Context& context, const std::string& message);
 // (then *missing_value is set).
 bool TakeOption(Args* args, const std::string& name, std::string* value, bool* missing_value);
 
-// Strict decimal parse of a whole word; false for anything else.
+// A whole word as a decimal number (ps::text::ParseDecimal); false for anything else.
 bool ParseInt(const std::string& text, int* value);
 
 // Runs one command line (already split into words, verb first).

@@ -1,26 +1,111 @@
-// The generic record verb: show and set any record of the record table.
+// The generic record verb: show and set any record of the record table, and its index sets.
 #include "tools/phonesetting/Records.h"
 
-#include <cinttypes>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
 
+#include "common/Text.h"
 #include "tools/phonesetting/Json.h"
 
 namespace cli {
+
+// --- Indices ----------------------------------------------------------------------------------
+
+const IndexSet kNoIndex = {};
+
+bool IndexSet::Contains(int index) const {
+  for (const auto& range : ranges)
+    if (index >= range.first && index <= range.second) return true;
+  return false;
+}
+
+std::string IndexSet::Text() const {
+  std::string text;
+  for (const auto& range : ranges) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(range.first);
+    if (range.second != range.first) text += ".." + std::to_string(range.second);
+  }
+  return text;
+}
+
 namespace {
 
-std::string FieldValue(const FieldDescription& field, const unsigned char* record) {
-  const unsigned char* at = record + field.offset;
-  switch (field.kind) {
-    case FieldKind::Int: {
-      int32_t value;
-      std::memcpy(&value, at, sizeof(value));
-      return std::to_string(value);
+IndexSet FromSorted(std::vector<int> indices) {
+  std::sort(indices.begin(), indices.end());
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  IndexSet set;
+  for (int index : indices) {
+    if (!set.ranges.empty() && set.ranges.back().second + 1 == index)
+      set.ranges.back().second = index;
+    else
+      set.ranges.emplace_back(index, index);
+  }
+  return set;
+}
+
+}  // namespace
+
+IndexSet Range(int first, int last) { return IndexSet{{{first, last}}}; }
+
+IndexSet Indices(std::initializer_list<int> indices) { return FromSorted(indices); }
+
+IndexSet Blocks(int blocks, int stride, int offset, int size) {
+  IndexSet set;
+  for (int block = 0; block < blocks; ++block)
+    set.ranges.emplace_back(block * stride + offset, block * stride + offset + size - 1);
+  return set;
+}
+
+namespace {
+
+// --- Values -----------------------------------------------------------------------------------
+
+// One value the tool reads and writes on its own: a number, a text, bytes or an int array
+// (one element of it when `element` >= 0) at `at`.
+struct Leaf {
+  std::string name;
+  const FieldDescription* field;
+  size_t offset;     // in the record
+  int element = -1;  // of an int array, or -1 for the whole array
+};
+
+size_t ElementSize(const FieldDescription& field) { return field.width / field.count; }
+
+// Every leaf of a field list at `base`, in declaration order; sub-records are named
+// "field.i.sub" (one struct: "field.sub").
+void Flatten(const std::vector<FieldDescription>& fields, size_t base, const std::string& prefix,
+             std::vector<Leaf>* leaves) {
+  for (const FieldDescription& field : fields) {
+    const std::string name = prefix + field.name;
+    if (field.kind != FieldKind::SubRecords) {
+      leaves->push_back({name, &field, base + field.offset});
+      continue;
     }
+    for (size_t i = 0; i < field.count; ++i) {
+      const std::string element = field.single ? name + "." : name + "." + std::to_string(i) + ".";
+      Flatten(field.sub_fields(), base + field.offset + i * ElementSize(field), element, leaves);
+    }
+  }
+}
+
+int32_t ReadInt(const unsigned char* at) {
+  int32_t value;
+  std::memcpy(&value, at, sizeof(value));
+  return value;
+}
+
+std::string Value(const Leaf& leaf, const unsigned char* record) {
+  const FieldDescription& field = *leaf.field;
+  const unsigned char* at = record + leaf.offset;
+  switch (field.kind) {
+    case FieldKind::Int:
+      return std::to_string(ReadInt(at));
     case FieldKind::Text:
-      return std::string(reinterpret_cast<const char*>(at), strnlen(reinterpret_cast<const char*>(at), field.width));
+      return std::string(reinterpret_cast<const char*>(at),
+                         strnlen(reinterpret_cast<const char*>(at), field.width));
     case FieldKind::Bytes: {
       static const char kHex[] = "0123456789abcdef";
       std::string hex;
@@ -30,6 +115,18 @@ std::string FieldValue(const FieldDescription& field, const unsigned char* recor
       }
       return hex;
     }
+    case FieldKind::IntArray: {
+      if (leaf.element >= 0) return std::to_string(ReadInt(at + leaf.element * sizeof(int32_t)));
+      // Trailing zeros are left out: "3,9" reads back as it was set.
+      size_t used = field.count;
+      while (used > 0 && ReadInt(at + (used - 1) * sizeof(int32_t)) == 0) --used;
+      std::string text;
+      for (size_t i = 0; i < used; ++i)
+        text += (i ? "," : "") + std::to_string(ReadInt(at + i * sizeof(int32_t)));
+      return text;
+    }
+    case FieldKind::SubRecords:
+      break;
   }
   return "";
 }
@@ -42,23 +139,22 @@ int HexDigit(char c) {
 }
 
 // Checks and stores one value; on a refusal `error` says why and the record is unchanged.
-bool StoreValue(const FieldDescription& field, const std::string& value, unsigned char* record,
-                std::string* error) {
-  unsigned char* at = record + field.offset;
+bool Store(const Leaf& leaf, const std::string& value, unsigned char* record, std::string* error) {
+  const FieldDescription& field = *leaf.field;
+  unsigned char* at = record + leaf.offset;
   switch (field.kind) {
     case FieldKind::Int: {
-      int parsed;
-      if (!ParseInt(value, &parsed)) {
-        *error = std::string(field.name) + " wants a whole number, not \"" + value + "\"";
+      int32_t parsed;
+      if (!ps::text::ParseDecimal(value, &parsed)) {
+        *error = leaf.name + " wants a whole number, not \"" + value + "\"";
         return false;
       }
-      int32_t stored = parsed;
-      std::memcpy(at, &stored, sizeof(stored));
+      std::memcpy(at, &parsed, sizeof(parsed));
       return true;
     }
     case FieldKind::Text:
       if (value.size() >= field.width || value.find('\0') != std::string::npos) {
-        *error = std::string(field.name) + " holds at most " + std::to_string(field.width - 1) +
+        *error = leaf.name + " holds at most " + std::to_string(field.width - 1) +
                  " bytes; the value has " + std::to_string(value.size());
         return false;
       }
@@ -67,7 +163,7 @@ bool StoreValue(const FieldDescription& field, const std::string& value, unsigne
       return true;
     case FieldKind::Bytes: {
       if (value.size() > field.width * 2 || value.size() % 2 != 0) {
-        *error = std::string(field.name) + " holds " + std::to_string(field.width) +
+        *error = leaf.name + " holds " + std::to_string(field.width) +
                  " bytes as hexadecimal digit pairs";
         return false;
       }
@@ -76,7 +172,7 @@ bool StoreValue(const FieldDescription& field, const std::string& value, unsigne
         int high = HexDigit(value[i]);
         int low = HexDigit(value[i + 1]);
         if (high < 0 || low < 0) {
-          *error = std::string(field.name) + " wants hexadecimal digits";
+          *error = leaf.name + " wants hexadecimal digits";
           return false;
         }
         bytes[i / 2] = static_cast<unsigned char>(high * 16 + low);
@@ -84,35 +180,117 @@ bool StoreValue(const FieldDescription& field, const std::string& value, unsigne
       std::memcpy(at, bytes.data(), field.width);
       return true;
     }
+    case FieldKind::IntArray: {
+      if (leaf.element >= 0) {
+        int32_t parsed;
+        if (!ps::text::ParseDecimal(value, &parsed)) {
+          *error = leaf.name + " wants a whole number, not \"" + value + "\"";
+          return false;
+        }
+        std::memcpy(at + leaf.element * sizeof(int32_t), &parsed, sizeof(parsed));
+        return true;
+      }
+      std::vector<int32_t> numbers(field.count, 0);
+      size_t used = 0, begin = 0;
+      while (!value.empty() && begin <= value.size()) {
+        size_t comma = value.find(',', begin);
+        if (comma == std::string::npos) comma = value.size();
+        if (used == field.count || !ps::text::ParseDecimal(value.substr(begin, comma - begin),
+                                                            &numbers[used])) {
+          *error = leaf.name + " holds at most " + std::to_string(field.count) +
+                   " whole numbers separated by commas, not \"" + value + "\"";
+          return false;
+        }
+        ++used;
+        begin = comma + 1;
+      }
+      std::memcpy(at, numbers.data(), field.width);
+      return true;
+    }
+    case FieldKind::SubRecords:
+      break;
   }
   return false;
 }
 
-const FieldDescription* FindField(const RecordDescription& record, const std::string& name) {
-  for (const FieldDescription& field : record.fields)
-    if (name == field.name) return &field;
-  return nullptr;
+// The leaf a FIELD=... word names: a leaf's own name, or "array.k" for one int array element.
+bool FindLeaf(const std::vector<Leaf>& leaves, const std::string& name, Leaf* found) {
+  for (const Leaf& leaf : leaves) {
+    if (leaf.name == name) {
+      *found = leaf;
+      return true;
+    }
+    if (leaf.field->kind != FieldKind::IntArray || name.compare(0, leaf.name.size(), leaf.name) != 0 ||
+        name.size() <= leaf.name.size() + 1 || name[leaf.name.size()] != '.')
+      continue;
+    int32_t element = 0;
+    if (!ps::text::ParseDecimal(name.substr(leaf.name.size() + 1), &element) || element < 0 ||
+        static_cast<size_t>(element) >= leaf.field->count)
+      continue;
+    *found = leaf;
+    found->name = name;
+    found->element = element;
+    return true;
+  }
+  return false;
+}
+
+// --- Output -----------------------------------------------------------------------------------
+
+std::string JsonFields(const std::vector<FieldDescription>& fields, const unsigned char* data);
+
+std::string JsonValue(const FieldDescription& field, const unsigned char* at) {
+  switch (field.kind) {
+    case FieldKind::Int:
+      return std::to_string(ReadInt(at));
+    case FieldKind::IntArray: {
+      std::string text = "[";
+      for (size_t i = 0; i < field.count; ++i)
+        text += (i ? "," : "") + std::to_string(ReadInt(at + i * sizeof(int32_t)));
+      return text + "]";
+    }
+    case FieldKind::SubRecords: {
+      if (field.single) return JsonFields(field.sub_fields(), at);
+      std::string text = "[";
+      for (size_t i = 0; i < field.count; ++i)
+        text += (i ? "," : "") + JsonFields(field.sub_fields(), at + i * ElementSize(field));
+      return text + "]";
+    }
+    case FieldKind::Text:
+    case FieldKind::Bytes:
+      break;
+  }
+  const Leaf leaf{field.name, &field, 0};
+  return JsonString(Value(leaf, at));
+}
+
+std::string JsonFields(const std::vector<FieldDescription>& fields, const unsigned char* data) {
+  std::string text = "{";
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) text += ",";
+    text += JsonString(fields[i].name) + ":" + JsonValue(fields[i], data + fields[i].offset);
+  }
+  return text + "}";
 }
 
 void Print(Context& context, const RecordDescription& record, const unsigned char* data) {
   if (context.json) {
-    std::string text = "{";
-    for (size_t i = 0; i < record.fields.size(); ++i) {
-      const FieldDescription& field = record.fields[i];
-      if (i) text += ",";
-      text += JsonString(field.name) + ":";
-      std::string value = FieldValue(field, data);
-      text += field.kind == FieldKind::Int ? value : JsonString(value);
-    }
-    std::fprintf(context.out, "%s}\n", text.c_str());
+    std::fprintf(context.out, "%s\n", JsonFields(record.fields, data).c_str());
     return;
   }
-  for (const FieldDescription& field : record.fields)
-    std::fprintf(context.out, "%s=%s\n", field.name, FieldValue(field, data).c_str());
+  std::vector<Leaf> leaves;
+  Flatten(record.fields, 0, "", &leaves);
+  for (const Leaf& leaf : leaves)
+    std::fprintf(context.out, "%s=%s\n", leaf.name.c_str(), Value(leaf, data).c_str());
+}
+
+std::string UsageWords(const RecordDescription& record) {
+  const std::string index = record.indices.indexed() ? " N" : "";
+  return "show" + index + (record.set ? " | set" + index + " FIELD=VALUE..." : "");
 }
 
 std::string Usage(const RecordDescription& record) {
-  std::string index = record.indexed ? " N" : "";
+  const std::string index = record.indices.indexed() ? " N" : "";
   std::string usage = "usage: " + std::string(record.name) + " show" + index;
   if (record.set) usage += " | " + std::string(record.name) + " set" + index + " FIELD=VALUE...";
   return usage;
@@ -122,19 +300,18 @@ int RunRecord(Context& context, const Args& args) {
   const RecordDescription& record = *static_cast<const RecordDescription*>(context.command->data);
   if (args.empty()) return BadUsage(context, Usage(record));
   const std::string& action = args[0];
-  bool set = action == "set";
+  const bool set = action == "set";
   if (!set && action != "show") return BadUsage(context, Usage(record));
   if (set && !record.set) return BadUsage(context, std::string(record.name) + " is read-only");
 
   size_t next = 1;
-  int index = 0;
-  if (record.indexed) {
-    if (args.size() < 2 || !ParseInt(args[1], &index))
+  int32_t index = 0;
+  if (record.indices.indexed()) {
+    if (args.size() < 2 || !ps::text::ParseDecimal(args[1], &index))
       return BadUsage(context, Usage(record));
-    if (index < record.first_index || index > record.last_index)
+    if (!record.indices.Contains(index))
       return BadUsage(context, std::string(record.name) + " index " + args[1] + " is outside " +
-                                   std::to_string(record.first_index) + ".." +
-                                   std::to_string(record.last_index));
+                                   record.indices.Text());
     next = 2;
   }
   if (!set && args.size() != next) return BadUsage(context, Usage(record));
@@ -147,16 +324,20 @@ int RunRecord(Context& context, const Args& args) {
     Print(context, record, data.data());
     return kDone;
   }
+  std::vector<Leaf> leaves;
+  Flatten(record.fields, 0, "", &leaves);
   // Every assignment is checked before the record is written: a refusal changes nothing.
   for (size_t i = next; i < args.size(); ++i) {
-    size_t equals = args[i].find('=');
-    if (equals == std::string::npos) return BadUsage(context, "\"" + args[i] + "\" is not FIELD=VALUE");
-    std::string name = args[i].substr(0, equals);
-    const FieldDescription* field = FindField(record, name);
-    if (field == nullptr) return BadUsage(context, std::string(record.name) + " has no field \"" + name + "\"");
-    if (!field->writable) return BadUsage(context, name + " is not stored; it cannot be set");
+    const size_t equals = args[i].find('=');
+    if (equals == std::string::npos)
+      return BadUsage(context, "\"" + args[i] + "\" is not FIELD=VALUE");
+    const std::string name = args[i].substr(0, equals);
+    Leaf leaf;
+    if (!FindLeaf(leaves, name, &leaf))
+      return BadUsage(context, std::string(record.name) + " has no field \"" + name + "\"");
+    if (!leaf.field->writable) return BadUsage(context, name + " is not stored; it cannot be set");
     std::string error;
-    if (!StoreValue(*field, args[i].substr(equals + 1), data.data(), &error))
+    if (!Store(leaf, args[i].substr(equals + 1), data.data(), &error))
       return BadUsage(context, error);
   }
   if (record.set(index, data.data()) != 0)
@@ -168,8 +349,7 @@ int RunRecord(Context& context, const Args& args) {
 
 RecordRegistrar::RecordRegistrar(const RecordDescription* record) {
   static std::deque<std::string> usages;  // the table keeps pointers into these texts
-  std::string index = record->indexed ? " N" : "";
-  usages.push_back("show" + index + (record->set ? " | set" + index + " FIELD=VALUE..." : ""));
+  usages.push_back(UsageWords(*record));
   Registrar registrar({record->name, usages.back().c_str(), record->summary, RunRecord, record});
 }
 

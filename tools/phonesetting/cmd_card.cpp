@@ -1,10 +1,12 @@
-// `cardschedule add|list|remove` and `card check`: card schedules and the card decision.
+// `card check` and `card next`: whether a key may pass now (or --at), and why; when that
+// changes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "host/schedules.h"
 #include "platform/runtime.h"
 #include "platform/store_records.h"
@@ -17,10 +19,6 @@
 
 namespace {
 
-const char kScheduleUsage[] =
-    "usage: cardschedule add ID mode=time|days|normal [from=YYYY-MM-DD] [to=YYYY-MM-DD] "
-    "[start=HH:MM] [end=HH:MM] [days=0123456|mask=0xMTWTFSS] | cardschedule list | "
-    "cardschedule remove ID";
 const char kCheckUsage[] =
     "usage: card check --status N [--schedules 4,9] | card next --status N [--schedules 4,9] "
     "[--count N]";
@@ -28,151 +26,18 @@ const char kNextUsage[] =
     "usage: card next --status N [--schedules 4,9] [--count N]  (--at sets the start)";
 const size_t kKeySchedules = 32;
 
-bool ParseMode(const std::string& value, int* mode) {
-  if (value == "time" || value == "0") *mode = 0;
-  else if (value == "days" || value == "1") *mode = 1;
-  else if (value == "normal" || value == "2") *mode = 2;
-  else return false;
-  return true;
-}
-
-// "0x1000000" or decimal.
-bool ParseMask(const std::string& value, int* mask) {
-  if (value.empty()) return false;
-  char* end = nullptr;
-  const unsigned long parsed = std::strtoul(value.c_str(), &end, 0);
-  if (*end != '\0' || value[0] == '-' || value[0] == ' ' || parsed > 0x0FFFFFFFul) return false;
-  *mask = static_cast<int>(parsed);
-  return true;
-}
-
-std::string MaskText(int mask) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "0x%07x", static_cast<unsigned>(mask));
-  return text;
-}
-
-int RunAdd(cli::Context& context, const cli::Args& args) {
-  if (args.size() < 2) return cli::BadUsage(context, kScheduleUsage);
-  phonehost::CardScheduleRow row;
-  if (!cli::ParseInt(args[1], &row.id) || row.id <= 0)
-    return cli::BadUsage(context,
-                         "card schedule id must be a positive number, not \"" + args[1] + "\"");
-  bool has_mode = false, has_days = false, has_mask = false;
-  for (size_t i = 2; i < args.size(); ++i) {
-    const size_t equals = args[i].find('=');
-    if (equals == std::string::npos)
-      return cli::BadUsage(context, "\"" + args[i] + "\" is not NAME=VALUE");
-    const std::string key = args[i].substr(0, equals);
-    const std::string value = args[i].substr(equals + 1);
-    if (key == "mode") {
-      if (!ParseMode(value, &row.mode))
-        return cli::BadUsage(context, "mode is time, days or normal, not \"" + value + "\"");
-      has_mode = true;
-    } else if (key == "from") {
-      row.start_date = value;
-    } else if (key == "to") {
-      row.end_date = value;
-    } else if (key == "start") {
-      row.start_time = value;
-    } else if (key == "end") {
-      row.end_time = value;
-    } else if (key == "days") {
-      row.week_mask = cli::WeekMaskFromDays(value);
-      if (row.week_mask < 0)
-        return cli::BadUsage(context, "days are weekday digits 0 (Sunday) .. 6 (Saturday), not \"" +
-                                          value + "\"");
-      has_days = true;
-    } else if (key == "mask") {
-      if (!ParseMask(value, &row.week_mask))
-        return cli::BadUsage(context, "mask is at most 0xFFFFFFF, not \"" + value + "\"");
-      has_mask = true;
-    } else {
-      return cli::BadUsage(context, "unknown field \"" + key + "\"; " + kScheduleUsage);
-    }
-  }
-  if (!has_mode) return cli::BadUsage(context, "cardschedule add needs mode=time|days|normal");
-  if (has_days && has_mask) return cli::BadUsage(context, "give days= or mask=, not both");
-  const std::string why = cli::CardRowError(row);
-  if (!why.empty()) return cli::BadUsage(context, why);
-  std::string error;
-  const int added = phonehost::AddCardSchedule(row, &error);
-  if (added == -1) return cli::BadUsage(context, error);
-  if (added != 0) return cli::Failed(context, error);
-  const std::string problem = cli::CardScheduleProblem(row);
-  if (!problem.empty())
-    std::fprintf(context.err, "phonesetting: note: card schedule %d never matches: %s\n", row.id,
-                 problem.c_str());
-  return cli::kDone;
-}
-
-std::string FormatCard(const phonehost::CardScheduleRow& row) {
-  return "mode=" + cli::CardModeName(row.mode) + " from=" + row.start_date +
-         " to=" + row.end_date + " start=" + row.start_time + " end=" + row.end_time +
-         " mask=" + MaskText(row.week_mask) +
-         (row.week_mask == 0 ? " (any day)"
-                             : " (days=" + cli::DaysFromWeekMask(row.week_mask) + ")");
-}
-
-int RunList(cli::Context& context, const cli::Args& args) {
-  if (args.size() != 1) return cli::BadUsage(context, kScheduleUsage);
-  for (const phonehost::CardScheduleRow& row : phonehost::ListCardSchedules()) {
-    const std::string problem = cli::CardScheduleProblem(row);
-    if (context.json) {
-      std::fprintf(context.out,
-                   "{\"id\":%d,\"mode\":%d,\"week_mask\":%d,\"from\":%s,\"to\":%s,\"start\":%s,"
-                   "\"end\":%s,\"never_matches\":%s}\n",
-                   row.id, row.mode, row.week_mask, cli::JsonString(row.start_date).c_str(),
-                   cli::JsonString(row.end_date).c_str(), cli::JsonString(row.start_time).c_str(),
-                   cli::JsonString(row.end_time).c_str(),
-                   problem.empty() ? "null" : cli::JsonString(problem).c_str());
-      continue;
-    }
-    std::fprintf(context.out, "%d %s%s%s\n", row.id, FormatCard(row).c_str(),
-                 problem.empty() ? "" : "  ! never matches: ", problem.c_str());
-  }
-  return cli::kDone;
-}
-
-int RunRemove(cli::Context& context, const cli::Args& args) {
-  int id = 0;
-  if (args.size() != 2 || !cli::ParseInt(args[1], &id))
-    return cli::BadUsage(context, kScheduleUsage);
-  if (phonehost::RemoveCardSchedule(id) != 0)
-    return cli::Failed(context, "there is no card schedule " + std::to_string(id));
-  return cli::kDone;
-}
-
-int RunCardSchedule(cli::Context& context, const cli::Args& args) {
-  if (args.empty()) return cli::BadUsage(context, kScheduleUsage);
-  if (args[0] == "add") return RunAdd(context, args);
-  if (args[0] == "list") return RunList(context, args);
-  if (args[0] == "remove") return RunRemove(context, args);
-  return cli::BadUsage(context, kScheduleUsage);
-}
-
-template <size_t N>
-void CopyText(char (&field)[N], const std::string& value) {
-  std::snprintf(field, N, "%s", value.c_str());
-}
-
 // Why one named schedule does not match now ("" when it does).
 std::string Miss(CCardSchedule& cards, const phonehost::CardScheduleRow& row) {
+  // The node exactly as the store's list hands it to the engine.
   CARD_SCHEDULE_T s;
   std::memset(&s, 0, sizeof(s));
-  s.schedule_id = row.id;
-  s.schedule_mode = row.mode;
-  s.week_mask = row.week_mask;
-  CopyText(s.start_date, row.start_date);
-  CopyText(s.end_date, row.end_date);
-  CopyText(s.start_time, row.start_time);
-  CopyText(s.end_time, row.end_time);
+  phonehost::FillNode(phonehost::CardScheduleList(), phonehost::ToListRow(row), &s);
   const std::string problem = cli::CardScheduleProblem(row);
   if (!problem.empty()) return "never matches: " + problem;
   PARSED_TIME_T now{};
   rl_get_parsedtime(&now);
   if (row.mode == 2) {
-    const int32_t today = now.year * 10000 + (now.month + 1) * 100 + now.day;
+    const int32_t today = ps::text::DateKeyOf(now);
     const int32_t first = ps::schedule_text::ParseCardDate(s.start_date, sizeof(s.start_date));
     const int32_t last = ps::schedule_text::ParseCardDate(s.end_date, sizeof(s.end_date));
     if (today < first || today > last) return "today is outside its dates";
@@ -312,8 +177,6 @@ int RunCard(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("cardschedule", "add ID mode=... | list | remove ID",
-               "card schedules in the store (dates, weekday mask, window)", RunCardSchedule);
 PS_CLI_COMMAND("card", "check --status N --schedules 4,9 | next --status N --schedules 4,9",
                "may a key pass now (or --at), and why; when that changes",
                RunCard);

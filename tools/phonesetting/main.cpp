@@ -126,18 +126,6 @@ PS_CLI_COMMAND("shell", "", "read commands from standard input, one a line, in o
 
 }  // namespace
 
-namespace cli {
-
-int RunWords(Context& context, const Args& words) {
-  const Command* command = FindCommand(words[0]);
-  if (command == nullptr) return BadUsage(context, "unknown verb \"" + words[0] + "\"; try help");
-  Context local = context;
-  local.command = command;
-  return command->run(local, Args(words.begin() + 1, words.end()));
-}
-
-}  // namespace cli
-
 // Called by the launcher once --home is in the environment and the library is loaded.
 extern "C" __attribute__((visibility("default"))) int phonesetting_main(int argc, char** argv) {
   phonehost::EnsureInitialized();

@@ -1,0 +1,50 @@
+// The host's store API (the service behind platform/store.h and platform/store_lists.h):
+// choosing and resetting the store, and looking into its items and records.
+#ifndef HOST_STORE_H
+#define HOST_STORE_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace phonehost {
+
+// Every platform service calls this first; the host sets itself up once, on first use, from
+// the environment: PHONESETTING_HOME (data directory, default ~/.phonesetting),
+// PHONESETTING_STORE ("sqlite", the default, or "memory"), PHONESETTING_LOG (err, info, debug,
+// none; default err). Safe to call from any thread and during the library's load.
+void EnsureInitialized();
+
+// Switch the process to a fresh, empty in-memory store with the given factory defaults file
+// ("" for none). Tests call this for a clean host.
+int UseMemoryStore(const std::string& factory_file = "");
+// Switch the process to the SQLite store under `data_dir` (created when missing), loading
+// the factory defaults from `factory_file` ("" for the one shipped with the host).
+int UseSqliteStore(const std::string& data_dir, const std::string& factory_file = "");
+// The data directory in use ("" for the in-memory store).
+std::string DataDir();
+// The factory defaults file shipped with the host.
+std::string DefaultFactoryFile();
+
+// Simulates a reboot of the device: the live area starts afresh from the saved state.
+int PowerCycle();
+
+struct StoreEntry {
+  int section;
+  int item;
+  std::string value;
+};
+// Live values, sorted by (section, item); section < 0 lists every section.
+std::vector<StoreEntry> ListLive(int section = -1);
+// Number of fsync-type calls the durable backend has made (0 for the in-memory store).
+long SyncCount();
+
+// Records kept beside the items (relay schedules, card schedules, holidays, door keys, ...):
+// per kind, a set of (key, text) rows, durable once written.
+std::vector<std::pair<int, std::string>> ListRecords(const std::string& kind);
+int PutRecord(const std::string& kind, int key, const std::string& text);
+int DeleteRecord(const std::string& kind, int key);
+
+}  // namespace phonehost
+
+#endif
