@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/phonehost.h"
+#include "tools/phonesetting/Describe.h"
 
 namespace cli {
 namespace {
@@ -172,6 +173,11 @@ bool PrintVerbHelp(FILE* out, const std::string& verb) {
   if (command == nullptr) return false;
   std::fprintf(out, "usage: phonesetting %s %s\n  %s\n", command->verb, command->usage,
                command->summary);
+  const RecordDescription* record = RecordOf(*command);
+  if (record != nullptr) {
+    PrintRecordFields(out, *record);
+    return true;
+  }
   const VerbDetail* detail = FindDetail(verb);
   if (detail != nullptr) {
     std::fprintf(out, "\n");
@@ -275,13 +281,14 @@ void PrintBashCompletion(FILE* out) {
   std::fprintf(out,
                "# bash completion for phonesetting (made by: phonesetting completion bash)\n"
                "_phonesetting() {\n"
-               "  local cur=${COMP_WORDS[COMP_CWORD]} verb='' position=0 i\n"
+               "  local cur=${COMP_WORDS[COMP_CWORD]} verb='' sub='' position=0 i\n"
                "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
                "    case ${COMP_WORDS[i]} in\n"
                "      --home|--at) ((i++)) ;;\n"
                "      -*) ;;\n"
                "      *) if [[ -z $verb ]]; then verb=${COMP_WORDS[i]}; position=0; fi\n"
-               "         ((position++)) ;;\n"
+               "         ((position++))\n"
+               "         if ((position == 2)); then sub=${COMP_WORDS[i]}; fi ;;\n"
                "    esac\n"
                "  done\n"
                "  if [[ ${COMP_WORDS[COMP_CWORD-1]} == --home ]]; then\n"
@@ -300,7 +307,17 @@ void PrintBashCompletion(FILE* out) {
     if (subverbs.empty() || std::strcmp(row.verb, "help") == 0) continue;
     std::string list;
     for (const std::string& word : subverbs) list += (list.empty() ? "" : " ") + word;
-    std::fprintf(out, "    %s) ((position == 1)) && words=\"%s\" ;;\n", row.verb, list.c_str());
+    const RecordDescription* record = RecordOf(row);
+    std::string fields;
+    if (record != nullptr && record->set != nullptr)
+      for (const std::string& name : FieldNames(*record)) fields += (fields.empty() ? "" : " ") + name + "=";
+    std::fprintf(out, "    %s) ((position == 1)) && words=\"%s\"", row.verb, list.c_str());
+    // RECORD set [N] FIELD=VALUE...: the field names, the value typed after them.
+    if (!fields.empty())
+      std::fprintf(out, "\n      ((position >= %d)) && [[ $sub == set ]] && "
+                        "{ words=\"%s\"; compopt -o nospace 2>/dev/null; }",
+                   record->indices.indexed() ? 3 : 2, fields.c_str());
+    std::fprintf(out, " ;;\n");
   }
   std::fprintf(out,
                "  esac\n"

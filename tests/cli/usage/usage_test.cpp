@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -128,6 +130,69 @@ TEST_F(HelpTest, ManPageAndCompletionNameEveryVerb) {
     EXPECT_TRUE(completion.out.find(" " + verb + " ") != std::string::npos ||
                 completion.out.find("\"" + verb + " ") != std::string::npos)
         << verb;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// describe and help RECORD: the record table's fields, with the defaults and store items
+// found from the library's own getter.
+TEST_F(HelpTest, DescribeListsEveryFieldWithItsItemAndDefault) {
+  ToolResult r = Run({"describe", "account"});
+  ASSERT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ(ReferenceText("tests/cli/usage/expected/describe_account.txt", r.out), r.out);
+  // The help of a record verb carries the same table.
+  const std::string help = Run({"account", "--help"}).out;
+  EXPECT_NE(help.find(r.out.substr(r.out.find("\nfields"))), std::string::npos) << help;
+
+  // Values in the user's store change nothing in what describe says: it shows defaults.
+  ASSERT_EQ(0, Run({"account", "set", "0", "server_1_port=5070", "text_2=bob"}).exit_code);
+  EXPECT_EQ(r.out, Run({"describe", "account"}).out);
+  EXPECT_EQ("5070\n", Run({"get", "0", "18"}).out);
+
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"describe"}, {"describe", "relay"}, {"describe", "nosuch"},
+           {"describe", "account", "0"}, {"--json", "describe", "account"}}) {
+    r = Run(args);
+    EXPECT_EQ(2, r.exit_code) << args.back();
+    EXPECT_NE("", r.err) << args.back();
+  }
+}
+
+// The completion script offers verbs, sub-verbs, relays and a record's field names.
+TEST_F(HelpTest, CompletionOffersWhatTheLineCanTakeNext) {
+  TempDir scratch;
+  const std::string script = scratch.path() + "/completion.bash";
+  ToolResult r = Run({"completion", "bash"});
+  ASSERT_EQ(0, r.exit_code);
+  FILE* file = std::fopen(script.c_str(), "w");
+  ASSERT_NE(nullptr, file);
+  std::fputs(r.out.c_str(), file);
+  std::fclose(file);
+  const struct {
+    const char* words;
+    int current;
+    const char* offered;
+  } cases[] = {
+      {"phonesetting --home x rel", 3, "relay"},
+      {"phonesetting relay ne", 2, "next"},
+      {"phonesetting relay next c", 3, "cloud0 cloud1"},
+      {"phonesetting account set 0 server_1_p", 4, "server_1_port="},
+      {"phonesetting account show 0 server_1_p", 4, ""},
+      {"phonesetting help desc", 2, "describe"},
+  };
+  for (const auto& c : cases) {
+    const std::string command = "bash -c 'source " + script + "; COMP_WORDS=(" + c.words +
+                                "); COMP_CWORD=" + std::to_string(c.current) +
+                                "; _phonesetting; echo \"${COMPREPLY[*]}\"'";
+    FILE* shell = popen(command.c_str(), "r");
+    ASSERT_NE(nullptr, shell);
+    char line[4096] = "";
+    if (std::fgets(line, sizeof(line), shell) == nullptr) line[0] = '\0';
+    pclose(shell);
+    EXPECT_EQ(std::string(c.offered) + "\n", line) << c.words;
   }
 }
 

@@ -1,0 +1,26 @@
+// `describe RECORD`: every field of a record verb with its type, width, factory default and
+// the store item behind it.
+#ifndef TOOLS_PHONESETTING_DESCRIBE_H
+#define TOOLS_PHONESETTING_DESCRIBE_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/phonesetting/Command.h"
+#include "tools/phonesetting/Records.h"
+
+namespace cli {
+
+// The record behind a verb of the record table; null for any other verb.
+const RecordDescription* RecordOf(const Command& command);
+
+// The names `RECORD set` takes, in declaration order.
+std::vector<std::string> FieldNames(const RecordDescription& record);
+
+// The field table and examples of a record verb, as `describe` and `help RECORD` show them.
+void PrintRecordFields(FILE* out, const RecordDescription& record);
+
+}  // namespace cli
+
+#endif
