@@ -1,11 +1,12 @@
 // `describe RECORD`: the record table's own data for one record (field names, kinds, widths),
 // with the defaults and the store items found by asking the library's getter itself: in a
-// child process switched to an in-memory store that holds only the factory defaults, the
-// getter is run once under the host's call journal (which items it reads) and once more with
-// a distinct value in each of those items (which field shows which item). The user's store is
-// never touched, and nothing of the library's item tables is copied here.
+// switch to an in-memory store that holds only the factory defaults, the getter is run once
+// under the host's call journal (which items it reads) and once more with a distinct value in
+// each of those items (which field shows which item). The user's store is never written, and
+// nothing of the library's item tables is copied here.
 #include "tools/phonesetting/Describe.h"
 
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -170,24 +171,37 @@ std::string ProbeRecord(const RecordDescription& record, const std::vector<Leaf>
   return lines;
 }
 
-// Runs the probe in a child process, so that this process's store and the library's state
-// in it stay as they are. Empty when the probe could not run.
-std::map<std::string, std::pair<std::string, std::string>> Probe(const RecordDescription& record,
-                                                                 const std::vector<Leaf>& leaves) {
+// The probe's lines read back into name -> (default, items).
+std::map<std::string, std::pair<std::string, std::string>> ParseProbe(const std::string& text) {
   std::map<std::string, std::pair<std::string, std::string>> found;
-  const int index = record.indices.indexed() ? record.indices.ranges.front().first : 0;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    const size_t end = text.find('\n', begin);
+    const std::string line = text.substr(begin, end - begin);
+    const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+    if (tab1 != std::string::npos && tab2 != std::string::npos)
+      found[line.substr(0, tab1)] = {line.substr(tab1 + 1, tab2 - tab1 - 1), line.substr(tab2 + 1)};
+    if (end == std::string::npos) break;
+    begin = end + 1;
+  }
+  return found;
+}
+
+// On the in-memory store a child process runs the probe, so that this process keeps its
+// store (which lives only here) as it is.
+std::string ProbeInChild(const RecordDescription& record, const std::vector<Leaf>& leaves,
+                         int index) {
   int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return found;
+  if (pipe(pipe_ends) != 0) return "";
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) {
     close(pipe_ends[0]);
     close(pipe_ends[1]);
-    return found;
+    return "";
   }
   if (child == 0) {
     close(pipe_ends[0]);
-    phonehost::SetLogLevel(phonehost::LogLevel::None);
     const std::string lines = ProbeRecord(record, leaves, index);
     size_t done = 0;
     while (done < lines.size()) {
@@ -201,22 +215,48 @@ std::map<std::string, std::pair<std::string, std::string>> Probe(const RecordDes
   std::string text;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(pipe_ends[0], buffer, sizeof(buffer))) > 0) text.append(buffer, static_cast<size_t>(n));
+  while ((n = read(pipe_ends[0], buffer, sizeof(buffer))) > 0)
+    text.append(buffer, static_cast<size_t>(n));
   close(pipe_ends[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return found;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    const size_t end = text.find('\n', begin);
-    const std::string line = text.substr(begin, end - begin);
-    const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
-    if (tab1 != std::string::npos && tab2 != std::string::npos)
-      found[line.substr(0, tab1)] = {line.substr(tab1 + 1, tab2 - tab1 - 1), line.substr(tab2 + 1)};
-    if (end == std::string::npos) break;
-    begin = end + 1;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "";
+}
+
+size_t ThreadCount() {
+  size_t count = 0;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(tasks))
+      if (entry->d_name[0] != '.') ++count;
+    closedir(tasks);
   }
-  return found;
+  return count;
+}
+
+// Empty when the probe could not run; *why then says why, for the table's note.
+std::map<std::string, std::pair<std::string, std::string>> Probe(const RecordDescription& record,
+                                                                 const std::vector<Leaf>& leaves,
+                                                                 std::string* why) {
+  const int index = record.indices.indexed() ? record.indices.ranges.front().first : 0;
+  const phonehost::LogLevel level = phonehost::GetLogLevel();
+  phonehost::SetLogLevel(phonehost::LogLevel::None);
+  std::string text;
+  const std::string dir = phonehost::DataDir();
+  if (dir.empty()) {
+    text = ProbeInChild(record, leaves, index);
+  } else if (ThreadCount() > 1) {
+    // Another thread (a download of the shell) may be using the store: it is not switched
+    // away from under it.
+    *why = "not while other work of this process uses the store; run describe on its own";
+  } else {
+    // A durable store is closed for the probe and opened again: a child must not touch the
+    // SQLite connection it would inherit.
+    text = ProbeRecord(record, leaves, index);
+    if (phonehost::UseSqliteStore(dir) != 0) *why = "the store in " + dir + " did not open again";
+  }
+  phonehost::SetLogLevel(level);
+  if (text.empty() && why->empty()) *why = "the library's getter did not answer";
+  return ParseProbe(text);
 }
 
 std::string Shown(const std::string& value, const FieldDescription& field) {
@@ -247,7 +287,8 @@ std::vector<std::string> FieldNames(const RecordDescription& record) {
 void PrintRecordFields(FILE* out, const RecordDescription& record) {
   std::vector<Leaf> leaves;
   Flatten(record.fields, 0, "", &leaves);
-  const auto probed = Probe(record, leaves);
+  std::string why;
+  const auto probed = Probe(record, leaves, &why);
   const std::string index_text =
       record.indices.indexed() ? std::to_string(record.indices.ranges.front().first) : "";
   std::fprintf(out, "\nfields%s:\n  %-28s %-8s %5s  %-16s %s\n",
@@ -265,7 +306,7 @@ void PrintRecordFields(FILE* out, const RecordDescription& record) {
                  WidthText(*leaf.field).c_str(), shown_default.c_str(), item.c_str());
   }
   if (probed.empty())
-    std::fprintf(out, "  (the defaults and items could not be read from the library's getter)\n");
+    std::fprintf(out, "  (defaults and store items not shown: %s)\n", why.c_str());
   else
     std::fprintf(out, "  width: characters of a text, bytes of bytes (typed as hex), elements of "
                       "an array; item \"-\": the field reads no store item of its own\n");

@@ -151,6 +151,10 @@ TEST_F(HelpTest, DescribeListsEveryFieldWithItsItemAndDefault) {
   ASSERT_EQ(0, Run({"account", "set", "0", "server_1_port=5070", "text_2=bob"}).exit_code);
   EXPECT_EQ(r.out, Run({"describe", "account"}).out);
   EXPECT_EQ("5070\n", Run({"get", "0", "18"}).out);
+  // In a shell the store is the user's again after describe, unsaved changes and all.
+  r = RunTool(home_.path(), {"shell"}, "set 0 2 unsaved\ndescribe account\nget 0 2\nget 0 18\n");
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_NE(r.out.find("\nunsaved\n5070\n"), std::string::npos) << r.out;
 
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"describe"}, {"describe", "relay"}, {"describe", "nosuch"},
