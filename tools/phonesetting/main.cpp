@@ -1,9 +1,6 @@
 // phonesetting: the command-line tool over libPhoneSetting and the embedded host.
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -122,7 +119,6 @@ int RunShell(cli::Context& context, const cli::Args& args) {
 }
 PS_CLI_COMMAND("shell", "", "read commands from standard input, one a line, in one process",
                RunShell);
-
 
 }  // namespace
 
