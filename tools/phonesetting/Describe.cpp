@@ -6,7 +6,6 @@
 // nothing of the library's item tables is copied here.
 #include "tools/phonesetting/Describe.h"
 
-#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -223,16 +222,6 @@ std::string ProbeInChild(const RecordDescription& record, const std::vector<Leaf
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "";
 }
 
-size_t ThreadCount() {
-  size_t count = 0;
-  if (DIR* tasks = opendir("/proc/self/task")) {
-    while (const dirent* entry = readdir(tasks))
-      if (entry->d_name[0] != '.') ++count;
-    closedir(tasks);
-  }
-  return count;
-}
-
 // Empty when the probe could not run; *why then says why, for the table's note.
 std::map<std::string, std::pair<std::string, std::string>> Probe(const RecordDescription& record,
                                                                  const std::vector<Leaf>& leaves,
@@ -244,13 +233,10 @@ std::map<std::string, std::pair<std::string, std::string>> Probe(const RecordDes
   const std::string dir = phonehost::DataDir();
   if (dir.empty()) {
     text = ProbeInChild(record, leaves, index);
-  } else if (ThreadCount() > 1) {
-    // Another thread (a download of the shell) may be using the store: it is not switched
-    // away from under it.
-    *why = "not while other work of this process uses the store; run describe on its own";
   } else {
     // A durable store is closed for the probe and opened again: a child must not touch the
-    // SQLite connection it would inherit.
+    // SQLite connection it would inherit. The tool's other threads (a shell's downloads)
+    // never use the store, and a call still inside the closed one answers as an empty store.
     text = ProbeRecord(record, leaves, index);
     if (phonehost::UseSqliteStore(dir) != 0) *why = "the store in " + dir + " did not open again";
   }
