@@ -312,22 +312,97 @@ void PrintRecordFields(FILE* out, const RecordDescription& record) {
   std::fprintf(out, "  phonesetting --json %s show%s\n", record.name, index.c_str());
 }
 
+const ListDescription* ListOf(const Command& command) {
+  if (command.data == nullptr || std::strncmp(command.usage, "list", 4) != 0) return nullptr;
+  return static_cast<const ListDescription*>(command.data);
+}
+
+namespace {
+
+// The words a list takes: its own, or one per column of its kind.
+std::vector<std::pair<std::string, std::string>> WordsAndColumns(const ListDescription& list,
+                                                                 const phonehost::ListKind& kind) {
+  std::vector<std::pair<std::string, std::string>> words;
+  for (const ListField& field : list.fields)
+    words.push_back({field.name, field.column != nullptr ? field.column : field.name});
+  if (words.empty())
+    for (size_t i = 0; i < kind.column_count; ++i)
+      words.push_back({kind.columns[i].name, kind.columns[i].name});
+  return words;
+}
+
+const phonehost::ListColumn* FindColumn(const phonehost::ListKind& kind, const std::string& name) {
+  for (size_t i = 0; i < kind.column_count; ++i)
+    if (name == kind.columns[i].name) return &kind.columns[i];
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> ListWords(const ListDescription& list) {
+  std::vector<std::string> names;
+  const phonehost::ListKind* kind = phonehost::FindListKind(list.store_kind);
+  if (kind == nullptr || kind->shipped_file != nullptr) return names;
+  for (const auto& word : WordsAndColumns(list, *kind)) names.push_back(word.first);
+  return names;
+}
+
+void PrintListFields(FILE* out, const ListDescription& list) {
+  const phonehost::ListKind* kind = phonehost::FindListKind(list.store_kind);
+  if (kind == nullptr) return;
+  const bool shipped = kind->shipped_file != nullptr;
+  std::fprintf(out, "\n%s (store records of kind \"%s\", one %s per ID%s):\n  %-12s %-12s %-8s "
+               "%5s  %s\n",
+               shipped ? "columns" : "words of add and set", kind->store_kind, kind->noun,
+               shipped ? "; shipped with the host, read-only" : "", "name", "column", "type",
+               "width", "initial");
+  for (const auto& word : WordsAndColumns(list, *kind)) {
+    const phonehost::ListColumn* column = FindColumn(*kind, word.second);
+    std::string type = "-", width = "-", initial = "-";
+    if (column != nullptr) {
+      type = column->kind == phonehost::ColumnKind::Int    ? "int"
+             : column->kind == phonehost::ColumnKind::Text ? "text"
+                                                           : "int[" + std::to_string(column->width / 4) + "]";
+      width = std::to_string(column->kind == phonehost::ColumnKind::Text ? column->width - 1
+                             : column->kind == phonehost::ColumnKind::Int ? 4
+                                                                          : column->width / 4);
+      initial = "\"" + std::string(column->initial != nullptr ? column->initial : "") + "\"";
+    }
+    std::string required;
+    for (const ListField& field : list.fields)
+      if (word.first == field.name && field.required != nullptr)
+        required = std::string("  add needs it: ") + field.required;
+    std::fprintf(out, "  %-12s %-12s %-8s %5s  %s%s\n", word.first.c_str(), word.second.c_str(),
+                 type.c_str(), width.c_str(), initial.c_str(), required.c_str());
+  }
+  std::fprintf(out, "\nexamples:\n  phonesetting %s list\n  phonesetting --json %s list\n",
+               list.name, list.name);
+  if (!shipped) std::fprintf(out, "  phonesetting %s remove 3\n", list.name);
+}
+
 namespace {
 
 int RunDescribe(Context& context, const Args& args) {
-  if (args.size() != 1) return BadUsage(context, "usage: describe RECORD");
+  if (args.size() != 1) return BadUsage(context, "usage: describe RECORD|LIST");
   const Command* command = FindCommand(args[0]);
   const RecordDescription* record = command != nullptr ? RecordOf(*command) : nullptr;
-  if (record == nullptr)
-    return BadUsage(context, "\"" + args[0] + "\" is not a record; records are listed by help");
+  const ListDescription* list = command != nullptr ? ListOf(*command) : nullptr;
+  if (record == nullptr && list == nullptr)
+    return BadUsage(context, "\"" + args[0] + "\" is not a record or a list; both are listed by help");
   if (context.json) return BadUsage(context, "describe prints a table; it has no JSON form");
+  if (list != nullptr) {
+    std::fprintf(context.out, "%s: %s\n", list->name, list->summary);
+    PrintListFields(context.out, *list);
+    return kDone;
+  }
   std::fprintf(context.out, "%s: %s\n  index %s; %s\n", record->name, record->summary,
                record->indices.indexed() ? record->indices.Text().c_str() : "none",
                record->set != nullptr ? "show and set" : "show only (read-only)");
   PrintRecordFields(context.out, *record);
   return kDone;
 }
-PS_CLI_COMMAND("describe", "RECORD", "a record's fields: type, width, default, store item",
+PS_CLI_COMMAND("describe", "RECORD|LIST",
+               "a record's fields (type, width, default, store item), a list's words",
                RunDescribe);
 
 }  // namespace

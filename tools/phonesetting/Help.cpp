@@ -82,9 +82,9 @@ const VerbDetail kDetails[] = {
      "card check --status 1 --schedules 4,9\n--at \"2025-06-02 07:00\" card check --status 1 "
      "--schedules 4\ncard next --status 1 --schedules 4 --count 3\n"},
     {"schedule", "Relay schedules, the rules that relay id lists name.\n",
-     "schedule add 3 type=weekly days=12345 time=08:00-18:00\nschedule list\n"},
+     "schedule add 3 type=weekly days=12345 time=08:00-18:00\n"},
     {"cardschedule", "Card schedules, which door keys name.\n",
-     "cardschedule add 4 mode=days days=12345 start=08:00 end=18:00\ncardschedule list\n"},
+     "cardschedule add 4 mode=days days=12345 start=08:00 end=18:00\n"},
     {"holiday", "Holidays close relays A and B for the whole day.\n",
      "holiday add 2025-12-25\nholiday list\n"},
     {"completion", "Prints a bash completion script for phonesetting.\n",
@@ -179,6 +179,16 @@ bool PrintVerbHelp(FILE* out, const std::string& verb) {
     return true;
   }
   const VerbDetail* detail = FindDetail(verb);
+  const ListDescription* list = ListOf(*command);
+  if (list != nullptr) {
+    if (detail != nullptr) {
+      std::fprintf(out, "\n");
+      PrintIndented(out, detail->text, "");
+    }
+    PrintListFields(out, *list);
+    if (detail != nullptr) PrintIndented(out, detail->examples, "  phonesetting ");
+    return true;
+  }
   if (detail != nullptr) {
     std::fprintf(out, "\n");
     PrintIndented(out, detail->text, "");
@@ -308,15 +318,24 @@ void PrintBashCompletion(FILE* out) {
     std::string list;
     for (const std::string& word : subverbs) list += (list.empty() ? "" : " ") + word;
     const RecordDescription* record = RecordOf(row);
+    const ListDescription* kind = ListOf(row);
     std::string fields;
     if (record != nullptr && record->set != nullptr)
       for (const std::string& name : FieldNames(*record)) fields += (fields.empty() ? "" : " ") + name + "=";
+    std::string words;
+    if (kind != nullptr)
+      for (const std::string& name : ListWords(*kind)) words += (words.empty() ? "" : " ") + name + "=";
     std::fprintf(out, "    %s) ((position == 1)) && words=\"%s\"", row.verb, list.c_str());
     // RECORD set [N] FIELD=VALUE...: the field names, the value typed after them.
     if (!fields.empty())
       std::fprintf(out, "\n      ((position >= %d)) && [[ $sub == set ]] && "
                         "{ words=\"%s\"; compopt -o nospace 2>/dev/null; }",
                    record->indices.indexed() ? 3 : 2, fields.c_str());
+    // KIND add|set ID FIELD=VALUE...
+    if (!words.empty())
+      std::fprintf(out, "\n      ((position >= 3)) && [[ $sub == add || $sub == set ]] && "
+                        "{ words=\"%s\"; compopt -o nospace 2>/dev/null; }",
+                   words.c_str());
     std::fprintf(out, " ;;\n");
   }
   std::fprintf(out,

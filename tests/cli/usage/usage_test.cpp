@@ -156,6 +156,13 @@ TEST_F(HelpTest, DescribeListsEveryFieldWithItsItemAndDefault) {
   EXPECT_EQ(0, r.exit_code) << r.err;
   EXPECT_NE(r.out.find("\nunsaved\n5070\n"), std::string::npos) << r.out;
 
+  // A list verb: its words with the store columns they fill; its help carries them too.
+  r = Run({"describe", "cardschedule"});
+  ASSERT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ(ReferenceText("tests/cli/usage/expected/describe_cardschedule.txt", r.out), r.out);
+  EXPECT_NE(Run({"help", "cardschedule"}).out.find(r.out.substr(r.out.find("\nwords"))),
+            std::string::npos);
+
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"describe"}, {"describe", "relay"}, {"describe", "nosuch"},
            {"describe", "account", "0"}, {"--json", "describe", "account"}}) {
@@ -186,6 +193,8 @@ TEST_F(HelpTest, CompletionOffersWhatTheLineCanTakeNext) {
       {"phonesetting account set 0 server_1_p", 4, "server_1_port="},
       {"phonesetting account show 0 server_1_p", 4, ""},
       {"phonesetting help desc", 2, "describe"},
+      {"phonesetting schedule add 3 ty", 4, "type="},
+      {"phonesetting cardschedule set 4 m", 4, "mode= mask="},
   };
   for (const auto& c : cases) {
     const std::string command = "bash -c 'source " + script + "; COMP_WORDS=(" + c.words +
