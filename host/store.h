@@ -52,7 +52,8 @@ StoreStatus ReadLive(int section, int item, std::string* value);
 std::string StoreOpenError();
 // Says that the caller reports a store that could not be opened itself, from StoreOpenError()
 // (the tool does, in one line): the failing store then does not log it too. Safe to call
-// before the host has set itself up, from a pre-init hook.
+// before the host has set itself up, from a pre-init hook; a process that cannot run code
+// before its store opens sets PHONESETTING_OPEN_ERRORS=caller in its environment instead.
 void ReportStoreOpenErrorMyself();
 // Store calls of this process that failed so far (each logged once), and the latest one's
 // text. A caller whose library call cannot report a failure (a setter that answers 0 whatever

@@ -3,6 +3,9 @@
 
 #include "host/store.h"
 
+#include <stdlib.h>
+#include <string.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -34,7 +37,13 @@ std::string LatestFailure() {
   return g_latest;
 }
 
-bool OpenFailureReportedByCaller() { return g_open_failure_reported_by_caller.load(); }
+// A process whose store opens while a library loads (before its own code runs) says so with
+// PHONESETTING_OPEN_ERRORS=caller in its environment instead.
+bool OpenFailureReportedByCaller() {
+  if (g_open_failure_reported_by_caller.load()) return true;
+  const char* who = getenv("PHONESETTING_OPEN_ERRORS");
+  return who != nullptr && strcmp(who, "caller") == 0;
+}
 
 }  // namespace store
 

@@ -94,3 +94,16 @@ ToolResult RunToolWith(const std::string& home, const std::vector<std::string>& 
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   return result;
 }
+
+ToolResult RunTool(const std::string& home, const std::vector<std::string>& args,
+                   const std::string& input, const EnvironmentChanges& environment) {
+  return RunToolWith(home, args, input, [&environment] {
+    for (const auto& change : environment) {
+      if (change.second == nullptr) {
+        unsetenv(change.first.c_str());
+      } else {
+        setenv(change.first.c_str(), change.second, 1);
+      }
+    }
+  });
+}

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ToolResult {
@@ -32,5 +33,11 @@ ToolResult RunTool(const std::string& home, const std::vector<std::string>& args
 // resource limit, say).
 ToolResult RunToolWith(const std::string& home, const std::vector<std::string>& args,
                        const std::string& input, const std::function<void()>& in_child);
+
+// The same with changes to the tool's environment made last: (name, value) sets, (name,
+// nullptr) removes; e.g. {"PHONESETTING_LOG", nullptr} for the log level a user gets.
+using EnvironmentChanges = std::vector<std::pair<std::string, const char*>>;
+ToolResult RunTool(const std::string& home, const std::vector<std::string>& args,
+                   const std::string& input, const EnvironmentChanges& environment);
 
 #endif

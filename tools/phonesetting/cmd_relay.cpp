@@ -4,50 +4,28 @@
 #include <vector>
 
 #include "host/phonehost.h"
-#include "host/schedules.h"
 #include "platform/holiday.h"
 #include "platform/runtime.h"
 #include "platform/store.h"
-#include "schedule/RelayDecision.h"
 #include "schedule/RelaySchedule.h"
-#include "schedule/ScheduleText.h"
 #include "tools/phonesetting/Command.h"
 #include "tools/phonesetting/Json.h"
+#include "tools/phonesetting/RelayTimes.h"
+#include "tools/phonesetting/RelayView.h"
 #include "tools/phonesetting/ScheduleRules.h"
 
 namespace {
 
-namespace decision = ps::relay_decision;
-
 const char kUsage[] =
-    "usage: relay status | relay open A|B|C | relay close A|B|C | "
-    "relay set A|B|C|cloud0|cloud1 [ids=3/7/] [enable=0|1]";
+    "usage: relay status [A|B|C|cloud0|cloud1] | relay open A|B|C | relay close A|B|C | "
+    "relay set A|B|C|cloud0|cloud1 [ids=3/7/] [enable=0|1] [--force] | "
+    "relay next RELAY [--count N] | relay timeline RELAY [--days N]";
 
-const int kSection = 51;
+using cli::FindRelay;
+using cli::kRelays;
+using cli::Relay;
+const int kSection = cli::kRelaySection;
 const size_t kIdsMax = 63;
-
-struct Relay {
-  const char* name;
-  bool cloud;
-  int index;  // 0..2 for A, B, C; 0..1 for the cloud relays
-  int enable_item;
-  int ids_item;
-};
-
-const Relay kRelays[] = {
-    {"A", false, 0, 541, 542},      {"B", false, 1, 543, 544},      {"C", false, 2, 545, 546},
-    {"cloud0", true, 0, 547, 548}, {"cloud1", true, 1, 549, 550},
-};
-
-const Relay* FindRelay(const std::string& name, bool local_only) {
-  for (const Relay& relay : kRelays) {
-    if (local_only && relay.cloud) continue;
-    std::string wanted = name;
-    if (wanted.size() == 1) wanted[0] = static_cast<char>(toupper(wanted[0]));
-    if (wanted == relay.name) return &relay;
-  }
-  return nullptr;
-}
 
 std::string LevelText(int relay) {
   const int level = phonehost::RelayLevel(relay);
@@ -64,89 +42,58 @@ const char* WeekdayName(int week_day) {
   return week_day >= 0 && week_day <= 6 ? kNames[week_day] : "?";
 }
 
-// Each loaded rule with the schedule id it came from, found the way the rebuild finds it:
-// the held ids in order, those the store holds for the relay's source.
-struct LoadedRule {
-  int schedule_id;  // 0 when the ids do not line up with the rules
-  RELAY_SCHEDULE_T rule;
-};
-
-std::vector<LoadedRule> LoadedRules(CRelaySchedule& engine, const Relay& relay) {
-  const std::vector<RELAY_SCHEDULE_T>& rules =
-      relay.cloud ? engine.cloud_relay_schedules[relay.index] : engine.relay_schedules[relay.index];
-  const char* held = relay.cloud ? engine.cloud_relay_schedule_ids[relay.index]
-                                 : engine.relay_schedule_ids[relay.index];
-  const int source = relay.cloud ? 0 : -1;
-  const std::vector<phonehost::RelayScheduleRow> rows = phonehost::ListRelaySchedules();
-  std::vector<int> ids;
-  ps::schedule_text::ForEachId(held, 64, [&](int32_t id) {
-    for (const auto& row : rows)
-      if (row.id == id && row.source == source) {
-        ids.push_back(id);
-        return;
-      }
-  });
-  std::vector<LoadedRule> loaded;
-  for (size_t i = 0; i < rules.size(); ++i)
-    loaded.push_back({ids.size() == rules.size() ? ids[i] : 0, rules[i]});
-  return loaded;
+// 0 inside, -1 outside, 1 for a type that is never tested.
+int RuleAnswer(CRelaySchedule& engine, RELAY_SCHEDULE_T* rule) {
+  switch (rule->schedule_type) {
+    case 0:
+      return engine.CheckRelayScheduleDate(rule);
+    case 1:
+      return engine.CheckRelayScheduleWeek(rule);
+    case 2:
+      return engine.CheckRelayScheduleTime(rule);
+    default:
+      return 1;
+  }
 }
 
-int RelayAnswer(CRelaySchedule& engine, const Relay& relay) {
-  if (relay.cloud) return engine.CheckCloudRelaySchedule(relay.index);
-  if (relay.index == 0) return engine.CheckRelayASchedule();
-  if (relay.index == 1) return engine.CheckRelayBSchedule();
-  return engine.CheckRelayCSchedule();
+std::string RuleLabel(int schedule_id) { return "schedule " + std::to_string(schedule_id); }
+
+std::string IdList(const std::vector<int>& ids) {
+  std::string list;
+  for (int id : ids) list += std::string(list.empty() ? "" : ",") + std::to_string(id);
+  return list;
 }
 
-std::string RuleLabel(const LoadedRule& loaded, size_t position) {
-  if (loaded.schedule_id != 0) return "schedule " + std::to_string(loaded.schedule_id);
-  return "rule " + std::to_string(position + 1);
-}
+// Returns the relay's answer: 0 inside, -1 outside.
+int PrintStatus(cli::Context& context, cli::RelayView& view, const Relay& relay, bool holiday) {
+  const int enable = view.Enable(relay);
+  const std::string ids = view.Ids(relay);
+  std::vector<RELAY_SCHEDULE_T> rules = view.Rules(relay);
+  const std::vector<int>& rule_ids = view.RuleIds(relay);
+  const std::vector<int>& dropped = view.Dropped(relay);
+  const int answer = view.Answer(relay);
+  const bool asks_holiday = !relay.cloud && relay.index < 2;
+  // "now" only when the clock answers; under --at the time is the one named.
+  const std::string when = context.at.empty() ? "now" : "at " + context.at;
 
-void PrintStatus(cli::Context& context, CRelaySchedule& engine, const Relay& relay,
-                 const PARSED_TIME_T& now, bool holiday) {
-  const int enable = relay.cloud ? engine.GetCloudRelayScheduleEnable(relay.index)
-                                 : engine.GetRelayScheduleEnable(relay.index);
-  const std::string ids = relay.cloud ? engine.cloud_relay_schedule_ids[relay.index]
-                                      : engine.relay_schedule_ids[relay.index];
-  std::vector<LoadedRule> rules = LoadedRules(engine, relay);
-  const int answer = RelayAnswer(engine, relay);
-
-  // The reason is the engine's own decision over the same rules at the same time.
-  std::vector<RELAY_SCHEDULE_T> loaded;
   std::vector<int> answers;
-  for (const LoadedRule& rule : rules) {
-    loaded.push_back(rule.rule);
-    answers.push_back(decision::RuleAt(rule.rule, now));
-  }
-  const decision::Verdict verdict = decision::Decide(
-      loaded, now, decision::AsksHoliday(relay.cloud, relay.index) && holiday);
   std::string reason;
-  switch (verdict.why) {
-    case decision::Why::kRuleMatches:
-      reason = RuleLabel(rules[verdict.rule], verdict.rule) + " matches";
-      break;
-    case decision::Why::kHoliday:
-      reason = "today is a holiday";
-      break;
-    case decision::Why::kNoRules:
-      reason = "no rules loaded";
-      break;
-    case decision::Why::kNoRuleMatches:
-      reason = "no rule matches now";
-      break;
+  for (size_t i = 0; i < rules.size(); ++i) {
+    answers.push_back(RuleAnswer(view.engine(), &rules[i]));
+    if (reason.empty() && answers.back() == 0) reason = RuleLabel(rule_ids[i]) + " matches " + when;
   }
+  if (asks_holiday && holiday) reason = "today is a holiday";
+  else if (rules.empty()) reason = "no rules loaded";
+  else if (answer != 0) reason = "no rule matches " + when;
 
   if (context.json) {
     std::string rule_list;
     for (size_t i = 0; i < rules.size(); ++i) {
-      const RELAY_SCHEDULE_T& r = rules[i].rule;
+      const RELAY_SCHEDULE_T& r = rules[i];
       const std::string problem =
           cli::RelayRuleProblem(r.schedule_type, r.date_range, r.week_days, r.time_range);
-      rule_list += std::string(i ? "," : "") + "{\"schedule\":" +
-                   std::to_string(rules[i].schedule_id) + ",\"type\":" +
-                   std::to_string(r.schedule_type) + ",\"dates\":" +
+      rule_list += std::string(i ? "," : "") + "{\"schedule\":" + std::to_string(rule_ids[i]) +
+                   ",\"type\":" + std::to_string(r.schedule_type) + ",\"dates\":" +
                    cli::JsonString(r.date_range) + ",\"days\":" + cli::JsonString(r.week_days) +
                    ",\"time\":" + cli::JsonString(r.time_range) + ",\"inside\":" +
                    (answers[i] == 0 ? "true" : "false") + ",\"never_matches\":" +
@@ -154,12 +101,12 @@ void PrintStatus(cli::Context& context, CRelaySchedule& engine, const Relay& rel
     }
     std::fprintf(context.out,
                  "{\"relay\":%s,\"enable\":%d,\"ids\":%s,\"level\":%d,\"inside\":%s,"
-                 "\"reason\":%s,\"rules\":[%s]}\n",
+                 "\"reason\":%s,\"rules\":[%s],\"naming_no_schedule\":[%s]}\n",
                  cli::JsonString(relay.name).c_str(), enable, cli::JsonString(ids).c_str(),
                  relay.cloud ? -1 : phonehost::RelayLevel(relay.index),
                  answer == 0 ? "true" : "false", cli::JsonString(reason).c_str(),
-                 rule_list.c_str());
-    return;
+                 rule_list.c_str(), IdList(dropped).c_str());
+    return answer;
   }
   std::fprintf(context.out, "relay %s: %s (%s)\n", relay.name, answer == 0 ? "inside" : "outside",
                reason.c_str());
@@ -167,28 +114,30 @@ void PrintStatus(cli::Context& context, CRelaySchedule& engine, const Relay& rel
   if (!relay.cloud) std::fprintf(context.out, " level=%s", LevelText(relay.index).c_str());
   std::fprintf(context.out, "\n");
   for (size_t i = 0; i < rules.size(); ++i) {
-    const RELAY_SCHEDULE_T& r = rules[i].rule;
+    const RELAY_SCHEDULE_T& r = rules[i];
     const std::string problem =
         cli::RelayRuleProblem(r.schedule_type, r.date_range, r.week_days, r.time_range);
-    std::fprintf(context.out, "  %s: %s -> %s%s%s\n", RuleLabel(rules[i], i).c_str(),
+    std::fprintf(context.out, "  %s: %s -> %s%s%s\n", RuleLabel(rule_ids[i]).c_str(),
                  cli::FormatRelayRule(r.schedule_type, r.date_range, r.week_days,
                                       r.time_range).c_str(),
                  answers[i] == 0 ? "inside" : answers[i] == 1 ? "skipped" : "outside",
                  problem.empty() ? "" : "  ! never matches: ", problem.c_str());
   }
+  // A local relay's reload writes its list back without these; a cloud relay's passes them by.
+  for (int id : dropped)
+    std::fprintf(context.out, "  ! id %d names no schedule; the engine %s\n", id,
+                 relay.cloud ? "passes it by" : "drops it at its next reload");
+  return answer;
 }
 
+// Read-only: the engine is asked through a view of what its reload would load (the reload
+// itself rewrites the id lists). With one relay named, the exit status is its answer.
 int RunStatus(cli::Context& context, const cli::Args& args) {
-  if (args.size() != 1) return cli::BadUsage(context, kUsage);
-  CRelaySchedule* engine = CRelaySchedule::GetInstance();
-  // As a client does at start and after every change: pick up the items, then every list.
-  // A cloud relay without ids has nothing to load (its rebuild would only log that).
-  engine->ReloadCfg();
-  engine->ReloadRelayASchedule();
-  engine->ReloadRelayBSchedule();
-  engine->ReloadRelayCSchedule();
-  for (int id = 0; id < 2; ++id)
-    if (engine->cloud_relay_schedule_ids[id][0] != '\0') engine->ReloadCloudRelaySchedule(id);
+  if (args.size() > 2) return cli::BadUsage(context, kUsage);
+  const Relay* only = nullptr;
+  if (args.size() == 2 && (only = FindRelay(args[1], false)) == nullptr)
+    return cli::BadUsage(context, "no relay \"" + args[1] + "\"; relays are A, B, C, cloud0, cloud1");
+  cli::RelayView view;
   PARSED_TIME_T now{};
   rl_get_parsedtime(&now);
   const bool holiday = GetUserControl()->CheckInHoliday(nullptr, false) != 0;
@@ -196,8 +145,10 @@ int RunStatus(cli::Context& context, const cli::Args& args) {
     std::fprintf(context.out, "at %04d-%02d-%02d %02d:%02d, %s%s\n", now.year, now.month + 1,
                  now.day, now.hour, now.minute, WeekdayName(now.week_day),
                  holiday ? ", a holiday" : "");
-  for (const Relay& relay : kRelays) PrintStatus(context, *engine, relay, now, holiday);
-  return cli::kDone;
+  int answer = 0;
+  for (const Relay& relay : kRelays)
+    if (only == nullptr || only == &relay) answer = PrintStatus(context, view, relay, holiday);
+  return only != nullptr && answer != 0 ? cli::kFailed : cli::kDone;
 }
 
 int RunDoor(cli::Context& context, const cli::Args& args, bool open) {
@@ -219,7 +170,7 @@ int RunDoor(cli::Context& context, const cli::Args& args, bool open) {
 int RunSet(cli::Context& context, const cli::Args& args) {
   const Relay* relay = args.size() >= 2 ? FindRelay(args[1], false) : nullptr;
   if (relay == nullptr || args.size() < 3) return cli::BadUsage(context, kUsage);
-  bool has_ids = false, has_enable = false;
+  bool has_ids = false, has_enable = false, force = false;
   std::string ids;
   int enable = 0;
   for (size_t i = 2; i < args.size(); ++i) {
@@ -231,6 +182,8 @@ int RunSet(cli::Context& context, const cli::Args& args) {
                                           std::to_string(kIdsMax) + " characters, not \"" +
                                           ids + "\"");
       has_ids = true;
+    } else if (word == "--force") {
+      force = true;
     } else if (word.compare(0, 7, "enable=") == 0) {
       if (!cli::ParseInt(word.substr(7), &enable) || (enable != 0 && enable != 1))
         return cli::BadUsage(context, "enable is 0 or 1, not \"" + word.substr(7) + "\"");
@@ -239,6 +192,16 @@ int RunSet(cli::Context& context, const cli::Args& args) {
       return cli::BadUsage(context, kUsage);
     }
   }
+  // An id that names no schedule would be dropped by the engine's next reload.
+  const std::vector<int> missing = has_ids ? cli::IdsNamingNoSchedule(*relay, ids) : std::vector<int>();
+  if (!missing.empty() && !force)
+    return cli::BadUsage(context, std::string(missing.size() == 1 ? "id " : "ids ") +
+                                      IdList(missing) + (missing.size() == 1 ? " names" : " name") +
+                                      " no " + (relay->cloud ? "cloud" : "local") +
+                                      " schedule; the engine would drop " +
+                                      (missing.size() == 1 ? "it" : "them") +
+                                      " (give --force to store the list as it is)");
+  if (!has_ids && !has_enable) return cli::BadUsage(context, kUsage);
   if (has_ids) cfg_set_string(kSection, relay->ids_item, ids.c_str());
   if (has_enable) cfg_set_int(kSection, relay->enable_item, enable);
   cfg_save(kSection);
@@ -251,11 +214,15 @@ int RunRelay(cli::Context& context, const cli::Args& args) {
   if (args[0] == "open") return RunDoor(context, args, true);
   if (args[0] == "close") return RunDoor(context, args, false);
   if (args[0] == "set") return RunSet(context, args);
+  if (args[0] == "next") return cli::RunRelayNext(context, args);
+  if (args[0] == "timeline") return cli::RunRelayTimeline(context, args);
   return cli::BadUsage(context, kUsage);
 }
 
 }  // namespace
 
-PS_CLI_COMMAND("relay", "status | open A | close A | set A ids=3/7/ enable=1",
+PS_CLI_COMMAND("relay",
+               "status [A] | open A | close A | set A ids=3/7/ enable=1 [--force] | "
+               "next A [--count N] | timeline A [--days N]",
                "relay schedules: inside now (or --at) and why; doors by schedule; levels",
                RunRelay);

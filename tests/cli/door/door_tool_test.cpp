@@ -150,21 +150,28 @@ TEST_F(DoorToolTest, CardCheckDecidesOnAStoredKey) {
 
   ToolResult r = Run({"--at", "2025-06-10 09:00", "card", "check", "--key", "card:5"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out, "allowed: card schedule 9 (time) matches now (IC card 5)\n");
+  EXPECT_EQ(r.out, "allowed: card schedule 9 (time) matches at 2025-06-10 09:00 (IC card 5)\n");
+  // A refused key exits 1, so that scripts can test the answer.
   r = Run({"--at", "2025-06-10 17:01", "card", "check", "--key", "card:5"});
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out,
-            "refused: no named card schedule matches now (4: no such card schedule; 9: outside "
-            "its time window) (IC card 5)\n");
-  EXPECT_EQ(Out({"card", "check", "--key", "6"}), "refused: status 2: never allowed (PIN key 6)\n");
+            "refused: no named card schedule matches at 2025-06-10 17:01 (4: no such card "
+            "schedule; 9: outside its time window) (IC card 5)\n");
+  r = Run({"card", "check", "--key", "6"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "refused: status 2: never allowed (PIN key 6)\n");
   EXPECT_EQ(Out({"card", "check", "--key", "pin:5"}),
             "allowed: status 0: always allowed (PIN key 5)\n");
   EXPECT_EQ(Out({"--json", "--at", "2025-06-10 09:00", "card", "check", "--key", "card:5"}),
-            "{\"allowed\":true,\"reason\":\"card schedule 9 (time) matches now (IC card 5)\"}\n");
+            "{\"allowed\":true,\"reason\":\"card schedule 9 (time) matches at 2025-06-10 09:00 "
+            "(IC card 5)\"}\n");
 
   // A change of the stored key changes the answer.
   Ok({"doorkey", "card", "set", "5", "schedules=4"});
   r = Run({"--at", "2025-06-10 09:00", "card", "check", "--key", "card:5"});
-  EXPECT_EQ(r.out, "refused: no named card schedule matches now (4: no such card schedule) (IC card 5)\n");
+  EXPECT_EQ(r.out,
+            "refused: no named card schedule matches at 2025-06-10 09:00 (4: no such card "
+            "schedule) (IC card 5)\n");
 
   // A bare id held by both lists, or by neither, is no key to decide on.
   r = Run({"card", "check", "--key", "5"});
@@ -187,10 +194,10 @@ TEST_F(DoorToolTest, ReadOnlyVerbsChangeNothing) {
            {"door-webrelay", "show", "--reveal"},
            {"door-cloud", "show", "--reveal"},
            {"doorkey", "pin", "list"},
-           {"doorkey", "card", "list", "--reveal"},
-           {"card", "check", "--key", "7"}}) {
+           {"doorkey", "card", "list", "--reveal"}}) {
     Ok(args);
   }
+  EXPECT_EQ(Run({"card", "check", "--key", "7"}).exit_code, 1);  // refused, and nothing written
   EXPECT_EQ(State(), before);
 }
 
