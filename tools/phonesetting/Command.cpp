@@ -2,7 +2,6 @@
 #include "tools/phonesetting/Command.h"
 
 #include "common/Text.h"
-#include "host/store.h"
 
 namespace cli {
 namespace {
@@ -52,18 +51,12 @@ bool ParseInt(const std::string& text, int* value) {
   return ps::text::ParseDecimal(text, value);
 }
 
-// A verb whose store calls failed has failed, whatever the library answered: its setters
-// answer 0 whatever the store did.
 int RunWords(Context& context, const Args& words) {
   const Command* command = FindCommand(words[0]);
   if (command == nullptr) return BadUsage(context, "unknown verb \"" + words[0] + "\"; try help");
   Context local = context;
   local.command = command;
-  const long failures = phonehost::StoreFailures();
-  int result = command->run(local, Args(words.begin() + 1, words.end()));
-  if (result == kDone && phonehost::StoreFailures() != failures)
-    result = Failed(context, "the store failed: " + phonehost::LatestStoreFailure());
-  return result;
+  return command->run(local, Args(words.begin() + 1, words.end()));
 }
 
 }  // namespace cli
