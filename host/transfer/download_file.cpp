@@ -1,5 +1,7 @@
 // rfo_download_to_file: the body goes to a temporary file beside the target, which takes the
-// target's name only once the whole body has arrived within the size limit.
+// target's name only once the whole body has arrived within the size limit. The temporary has
+// no name while the body arrives (O_TMPFILE), so a transfer cut short, even by SIGKILL, leaves
+// nothing behind; where the file system lacks unnamed files, it is a hidden named one.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -22,9 +24,10 @@ namespace {
 
 using phonehost::transfer::LoggableUrl;
 
-// Creates "dir/.name.XXXXXX" beside `path` (so that the final rename stays on one file
-// system) with the mode the umask leaves of 0666, as any new file; the fd, or -1.
-int CreateTemporary(const std::string& path, std::string* temporary) {
+// "dir/.name.XXXXXX", a free name beside `path` (so that the final rename stays on one file
+// system), created with `create` (which answers an fd or -1 with errno); the fd, or -1.
+template <class Create>
+int CreateNamed(const std::string& path, std::string* temporary, Create create) {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -34,10 +37,39 @@ int CreateTemporary(const std::string& path, std::string* temporary) {
     std::string suffix(6, 'x');
     for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
     *temporary = dir + "." + name + "." + suffix;
-    int fd = open(temporary->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = create(*temporary);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The body's file, with the mode the umask leaves of 0666, as any new file. Unnamed when the
+// file system allows it (*temporary stays ""); else hidden beside `path`.
+int CreateTemporary(const std::string& path, std::string* temporary) {
+  temporary->clear();
+#ifdef O_TMPFILE
+  int fd = open(DirectoryOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd >= 0) return fd;
+#endif
+  return CreateNamed(path, temporary, [](const std::string& name) {
+    return open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  });
+}
+
+// Gives a complete unnamed body a hidden name beside `path`, for the rename into place.
+bool NameTemporary(int fd, const std::string& path, std::string* temporary) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return CreateNamed(path, temporary, [&self](const std::string& name) {
+           return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                      ? 0
+                      : -1;
+         }) == 0;
 }
 
 // The rename may replace a regular file or a symbolic link (the link itself, not what it
@@ -134,6 +166,12 @@ extern "C" int rfo_download_to_file(const char* url, const char* path, RFO_OPTIO
   phonehost::transfer::Outcome outcome =
       phonehost::transfer::Fetch(url, options, max_size, sink, restart);
 
+  // An unnamed body gets its name only now that it is whole.
+  bool named = !temporary.empty();
+  if (!named && !too_large && !write_failed && outcome.ok()) {
+    named = NameTemporary(fd, path, &temporary);
+    if (!named) write_failed = true;
+  }
   bool closed = close(fd) == 0;
   std::string reason;
   if (too_large || outcome.code == CURLE_FILESIZE_EXCEEDED)
@@ -149,7 +187,7 @@ extern "C" int rfo_download_to_file(const char* url, const char* path, RFO_OPTIO
   else if (rename(temporary.c_str(), path) != 0)
     reason = std::string("cannot rename into ") + path;
   if (reason.empty()) return 0;
-  unlink(temporary.c_str());
+  if (named) unlink(temporary.c_str());
   return Fail(url, reason);
 }
 
