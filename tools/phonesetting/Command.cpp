@@ -3,6 +3,7 @@
 
 #include "common/Text.h"
 #include "host/store.h"
+#include "tools/phonesetting/JsonForms.h"
 
 namespace cli {
 namespace {
@@ -60,7 +61,14 @@ int RunWords(Context& context, const Args& words) {
   Context local = context;
   local.command = command;
   const long failures = phonehost::StoreFailures();
-  int result = command->run(local, Args(words.begin() + 1, words.end()));
+  int result;
+  if (local.json) {
+    result = RunJson(local, words, [](Context& json_context, const Args& json_words) {
+      return json_context.command->run(json_context, Args(json_words.begin() + 1, json_words.end()));
+    });
+  } else {
+    result = command->run(local, Args(words.begin() + 1, words.end()));
+  }
   if (result == kDone && phonehost::StoreFailures() != failures)
     result = Failed(context, "the store failed: " + phonehost::LatestStoreFailure());
   return result;

@@ -17,6 +17,7 @@ struct Context {
   const Command* command = nullptr;  // the row being run
   bool json = false;         // --json: records as JSON objects
   bool interactive = false;  // standard output is a terminal
+  bool shell = false;        // the line comes from `phonesetting shell`, which outlives it
   std::string at;            // the --at local time in force ("" the clock)
   FILE* out = stdout;
   FILE* err = stderr;

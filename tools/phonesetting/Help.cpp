@@ -15,7 +15,8 @@ namespace {
 
 const char kOptions[] =
     "  --home DIR        the store's directory (default $PHONESETTING_HOME, else ~/.phonesetting)\n"
-    "  --json            answers as JSON\n"
+    "  --json            one JSON document (a list as an array); watch: one object a line;\n"
+    "                    verbs that print text only refuse it (exit 2)\n"
     "  --at \"YYYY-MM-DD HH:MM\"  judge schedules at this local time instead of the clock\n"
     "  -v, -vv, -vvv     show the library's log lines: errors, and info, and debug\n"
     "  -h, --help        this text; after a verb, that verb's help\n"
@@ -210,6 +211,8 @@ int AnswerHelpOptions(Context& context, Args* words) {
     }
     words->erase(words->begin() + static_cast<long>(i));
   }
+  // Help is text for people; --version answers as the version verb does.
+  if (help && context.json) return BadUsage(context, "help prints text only; run it without --json");
   if (help) {
     // The first word that is not an option (or an option's value) is the verb.
     for (size_t i = 0; i < words->size(); ++i) {

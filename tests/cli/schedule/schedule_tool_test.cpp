@@ -89,7 +89,8 @@ TEST_F(ScheduleToolTest, RelayStatusSaysWhetherAndWhy) {
   EXPECT_TRUE(Has(r.out, "{\"relay\":\"A\",\"enable\":1,\"ids\":\"5/99/3/\",\"level\":-1,"
                          "\"inside\":true,\"reason\":\"schedule 3 matches at 2025-12-22 09:30\""))
       << r.out;
-  EXPECT_TRUE(Has(r.out, "\"naming_no_schedule\":[99]}\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"naming_no_schedule\":[99]},")) << r.out;
+  EXPECT_EQ('[', r.out.front()) << r.out;
 
   // One relay: its answer is the exit status, for scripts.
   r = Run({"--at", "2025-12-22 09:30", "relay", "status", "A"});
@@ -160,7 +161,7 @@ TEST_F(ScheduleToolTest, ListsFlagRulesThatNeverMatch) {
   EXPECT_TRUE(Has(r.out, "  ! never matches: dates 2025-05-10 to 2025-03-15 end before they start"))
       << r.out;
   r = Run({"--json", "schedule", "list"});
-  EXPECT_TRUE(Has(r.out, "\"never_matches\":null}\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"never_matches\":null},")) << r.out;
 }
 
 TEST_F(ScheduleToolTest, DoorsByScheduleFollowPolarityAndReportLevels) {
