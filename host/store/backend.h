@@ -48,6 +48,11 @@ class StoreBackend {
   // Live values sorted by (section, item), section < 0 for all, into `entries`; -1 when the
   // read failed (then `entries` is empty).
   virtual int ListInto(int section, StoreEntries* entries) = 0;
+  // Saved values, listed as ListInto lists the live ones.
+  virtual int ListSavedInto(int section, StoreEntries* entries) = 0;
+  // Drops the live value of (section, item), so that its factory default answers again; 0
+  // also when it held none.
+  virtual int Remove(int section, int item) = 0;
   StoreEntries List(int section) {
     StoreEntries entries;
     ListInto(section, &entries);

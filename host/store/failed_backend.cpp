@@ -33,6 +33,11 @@ class FailedBackend : public StoreBackend {
     entries->clear();
     return Refuse();
   }
+  int ListSavedInto(int, StoreEntries* entries) override {
+    entries->clear();
+    return Refuse();
+  }
+  int Remove(int, int) override { return Refuse(); }
   int RecordsInto(const std::string&, RecordRows* rows) override {
     rows->clear();
     return Refuse();

@@ -49,6 +49,10 @@ bool TakeOption(Args* args, const std::string& name, std::string* value, bool* m
   return false;
 }
 
+std::string Counted(long count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 bool ParseInt(const std::string& text, int* value) {
   return ps::text::ParseDecimal(text, value);
 }

@@ -270,12 +270,13 @@ int RunLimits(cli::Context& context, const cli::Args& args) {
                    type, tasks[type], limit.max_tasks, bytes[type], limit.max_bytes,
                    over ? "true" : "false");
     else
-      std::fprintf(context.out, "type %d: %lld of %d tasks, %lld of %d bytes%s\n", type, tasks[type],
-                   limit.max_tasks, bytes[type], limit.max_bytes,
+      std::fprintf(context.out, "type %d: %lld of %s, %lld of %d bytes%s\n", type, tasks[type],
+                   cli::Counted(limit.max_tasks, "task").c_str(), bytes[type], limit.max_bytes,
                    over ? "  (over: the next clean-up evicts)" : "");
   }
   if (!context.json)
-    std::fprintf(context.out, "all types: %d of %d tasks\n", total, kDownloadMaxTasks);
+    std::fprintf(context.out, "all types: %d of %s\n", total,
+                 cli::Counted(kDownloadMaxTasks, "task").c_str());
   return cli::kDone;
 }
 

@@ -66,6 +66,11 @@ int RunGet(cli::Context& context, const cli::Args& args) {
   if (phonehost::ReadLive(section, item, &live) == phonehost::StoreStatus::kFailed)
     return cli::Failed(context, "reading " + args[0] + " " + args[1] + " failed: " +
                                     phonehost::LatestStoreFailure());
+  // Unset is not empty: neither a value nor a factory default answers.
+  std::string factory;
+  if (phonehost::ReadLive(section, item, &live) == phonehost::StoreStatus::kNotFound &&
+      phonehost::ReadFactoryDefault(section, item, &factory) == phonehost::StoreStatus::kNotFound)
+    return cli::Failed(context, args[0] + " " + args[1] + " is unset (no value, no factory default)");
   char value[kValueBuffer];
   cfg_get_string(section, item, value, sizeof(value), "");
   if (context.json) {
@@ -76,7 +81,8 @@ int RunGet(cli::Context& context, const cli::Args& args) {
   }
   return cli::kDone;
 }
-PS_CLI_COMMAND("get", "SECTION ITEM", "print one item (its factory default when unset)", RunGet);
+PS_CLI_COMMAND("get", "SECTION ITEM",
+               "print one item (else its factory default; exit 1 when it has neither)", RunGet);
 
 int RunSet(cli::Context& context, const cli::Args& args) {
   if (args.size() != 3) return cli::BadUsage(context, "usage: set SECTION ITEM VALUE");
@@ -94,13 +100,15 @@ PS_CLI_COMMAND("set", "SECTION ITEM VALUE", "change one item (live until the sec
                RunSet);
 
 int RunSave(cli::Context& context, const cli::Args& args) {
-  if (args.size() != 1) return cli::BadUsage(context, "usage: save SECTION");
+  if (args.empty()) return cli::SaveChangedSections(context);
+  if (args.size() != 1) return cli::BadUsage(context, "usage: save [SECTION]");
   int section, result;
   if (!ParseSection(context, args[0], &section, &result)) return result;
   if (cfg_save(section) != 0) return cli::Failed(context, "saving section " + args[0] + " failed");
   return cli::kDone;
 }
-PS_CLI_COMMAND("save", "SECTION", "make a section durable", RunSave);
+PS_CLI_COMMAND("save", "[SECTION]", "make a section durable; without one, every changed section",
+               RunSave);
 
 int RunShow(cli::Context& context, const cli::Args& args) {
   if (args.size() > 1) return cli::BadUsage(context, "usage: show [SECTION]");
@@ -167,7 +175,9 @@ int RunImport(cli::Context& context, const cli::Args& args) {
   }
   for (int section : sections)
     if (cfg_save(section) != 0) return cli::Failed(context, "saving section " + std::to_string(section) + " failed");
-  std::fprintf(context.err, "imported %zu items into %zu sections\n", rows.size(), sections.size());
+  std::fprintf(context.err, "imported %s into %s\n",
+               cli::Counted(static_cast<long>(rows.size()), "item").c_str(),
+               cli::Counted(static_cast<long>(sections.size()), "section").c_str());
   return cli::kDone;
 }
 PS_CLI_COMMAND("import", "[FILE]", "set and save the items of an export", RunImport);

@@ -106,7 +106,7 @@ TEST_F(DownloadCliTest, ShellSessionKeepsTasksBetweenLines) {
                       "download expire " + b + " " + Path("b") + "\n" + "download status\n";
   ToolResult r = RunTool(home_.path(), {"shell"}, input);
   EXPECT_EQ(0, r.exit_code) << r.err;
-  std::string expected_limits = "type 2: 2 of 1 tasks, 30 of 102400 bytes  (over: the next clean-up evicts)\n";
+  std::string expected_limits = "type 2: 2 of 1 task, 30 of 102400 bytes  (over: the next clean-up evicts)\n";
   EXPECT_NE(std::string::npos, r.out.find(expected_limits)) << r.out;
   EXPECT_NE(std::string::npos, r.out.find("clean-up done: 1 task left\n")) << r.out;
   // Age and validity left follow the machine's uptime; the rest of the line is fixed.

@@ -74,7 +74,7 @@ TEST_F(NetToolTest, CredentialsAreMaskedUnlessRevealed) {
 
 TEST_F(NetToolTest, SntpStoresTheServersOnlyWhenEnabled) {
   ASSERT_EQ(Run({"sntp", "set", "enable=0", "text_64=pool.example"}).exit_code, 0);
-  EXPECT_EQ(Run({"get", "26", "64"}).out, "\n");
+  EXPECT_EQ(Run({"get", "26", "64"}).exit_code, 1);  // unset
   ASSERT_EQ(Run({"sntp", "set", "enable=1", "text_64=pool.example", "text_68=8"}).exit_code, 0);
   ToolResult r = Run({"sntp", "show"});
   EXPECT_EQ(r.out, Reference("sntp_show.out"));
@@ -191,7 +191,7 @@ TEST_F(NetToolTest, ResetToFactorySaysWhatItKeepsAndBringsTheDefaultsBack) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, Reference("reset_to_factory.out"));
   EXPECT_EQ(Run({"log-level", "show"}).out, "level=6\n");
-  EXPECT_EQ(Run({"get", "17", "2"}).out, "\n");
+  EXPECT_EQ(Run({"get", "17", "2"}).exit_code, 1);  // unset
   EXPECT_EQ(Run({"get", "29", "1"}).out, "SIP Door Phone\n");  // the factory table answers
   EXPECT_NE(Run({"holiday", "list"}).out.find("2025-12-25"), std::string::npos);
   ASSERT_EQ(Run({"powercycle"}).exit_code, 0);
