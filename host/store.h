@@ -78,6 +78,8 @@ long SyncCount();
 std::vector<std::pair<int, std::string>> ListRecords(const std::string& kind);
 StoreStatus ListRecords(const std::string& kind, std::vector<std::pair<int, std::string>>* rows);
 int PutRecord(const std::string& kind, int key, const std::string& text);
+// Every kind that holds a row, sorted (an export walks them); kFailed when it cannot be read.
+StoreStatus ListRecordKinds(std::vector<std::string>* kinds);
 int DeleteRecord(const std::string& kind, int key);
 
 }  // namespace phonehost

@@ -67,6 +67,8 @@ class StoreBackend {
     RecordsInto(kind, &rows);
     return rows;
   }
+  // Every kind that holds a row, sorted; -1 when the read failed.
+  virtual int RecordKindsInto(std::vector<std::string>* kinds) = 0;
   // Inserts or replaces the row `key` of `kind`.
   virtual int PutRecord(const std::string& kind, int key, const std::string& text) = 0;
   // 0 when the row was removed; -1 when there was none (not logged) or on a failure.

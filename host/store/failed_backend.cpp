@@ -42,6 +42,10 @@ class FailedBackend : public StoreBackend {
     rows->clear();
     return Refuse();
   }
+  int RecordKindsInto(std::vector<std::string>* kinds) override {
+    kinds->clear();
+    return Refuse();
+  }
   int PutRecord(const std::string&, int, const std::string&) override { return Refuse(); }
   int DeleteRecord(const std::string&, int) override { return Refuse(); }
   void Close() override { closed_ = true; }

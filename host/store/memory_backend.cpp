@@ -141,6 +141,14 @@ class MemoryBackend : public StoreBackend {
     return 0;
   }
 
+  int RecordKindsInto(std::vector<std::string>* kinds) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    kinds->clear();
+    for (const auto& kind : records_)
+      if (!kind.second.empty()) kinds->push_back(kind.first);
+    return 0;
+  }
+
   int PutRecord(const std::string& kind, int key, const std::string& text) override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return -1;

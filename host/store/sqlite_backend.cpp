@@ -75,6 +75,7 @@ enum Statement {
   kListSavedSection,
   kRemove,
   kRecords,
+  kRecordKinds,
   kPutRecord,
   kDeleteRecord,
   kStatementCount
@@ -103,6 +104,7 @@ const char* const kStatementText[kStatementCount] = {
     "SELECT section, item, value FROM main.saved WHERE section = ?1 ORDER BY item",
     "DELETE FROM live.items WHERE section = ?1 AND item = ?2",
     "SELECT key, text FROM main.records WHERE kind = ?1 ORDER BY key",
+    "SELECT DISTINCT kind FROM main.records ORDER BY kind",
     "INSERT OR REPLACE INTO main.records(kind, key, text) VALUES(?1, ?2, ?3)",
     "DELETE FROM main.records WHERE kind = ?1 AND key = ?2",
 };
@@ -387,6 +389,19 @@ class SqliteBackend : public StoreBackend {
     if (rc == SQLITE_DONE) return 0;
     rows->clear();
     return Fail("list records");
+  }
+
+  int RecordKindsInto(std::vector<std::string>* kinds) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    kinds->clear();
+    if (db_ == nullptr) return 0;
+    sqlite3_stmt* list = statements_[kRecordKinds];
+    int rc;
+    while ((rc = sqlite3_step(list)) == SQLITE_ROW) kinds->push_back(ColumnText(list, 0));
+    sqlite3_reset(list);
+    if (rc == SQLITE_DONE) return 0;
+    kinds->clear();
+    return Fail("list record kinds");
   }
 
   int PutRecord(const std::string& kind, int key, const std::string& text) override {

@@ -272,6 +272,11 @@ StoreStatus ListRecords(const std::string& kind, std::vector<std::pair<int, std:
                                                                  : StoreStatus::kFailed;
 }
 
+StoreStatus ListRecordKinds(std::vector<std::string>* kinds) {
+  return store::Current().backend->RecordKindsInto(kinds) == 0 ? StoreStatus::kOk
+                                                               : StoreStatus::kFailed;
+}
+
 int PutRecord(const std::string& kind, int key, const std::string& text) {
   if (kind.empty()) {
     phonehost::HostLogError("store: a record needs a kind.");

@@ -19,6 +19,8 @@
 namespace {
 
 const int kValueBuffer = 4096;
+// The host's record kind for relay levels (host/devctrl.cpp).
+const char kRelayLevelKind[] = "relay_level";
 
 bool ParseSection(cli::Context& context, const std::string& text, int* section, int* result) {
   if (cli::ParseInt(text, section) && *section >= 0) return true;
@@ -139,11 +141,25 @@ int RunExport(cli::Context& context, const cli::Args& args) {
   std::vector<phonehost::StoreEntry> entries;
   if (phonehost::ListLive(-1, &entries) != phonehost::StoreStatus::kOk)
     return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
-  for (const auto& entry : entries)
-    std::fputs(cli::ExportLine(entry.section, entry.item, entry.value).c_str(), context.out);
+  std::vector<std::string> kinds;
+  if (phonehost::ListRecordKinds(&kinds) != phonehost::StoreStatus::kOk)
+    return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
+  std::string text;
+  for (const auto& entry : entries) text += cli::ExportLine(entry.section, entry.item, entry.value);
+  for (const std::string& kind : kinds) {
+    // The relays' driven levels are the hardware's state, not settings: a power cycle drops them.
+    if (kind == kRelayLevelKind) continue;
+    std::vector<std::pair<int, std::string>> rows;
+    if (phonehost::ListRecords(kind, &rows) != phonehost::StoreStatus::kOk)
+      return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
+    for (const auto& row : rows) text += cli::ExportRecordLine(kind, row.first, row.second);
+  }
+  std::fputs(text.c_str(), context.out);
   return cli::kDone;
 }
-PS_CLI_COMMAND("export", "", "print every item as SECTION ITEM VALUE lines", RunExport);
+PS_CLI_COMMAND("export", "",
+               "print every item (SECTION ITEM VALUE) and record row (record KIND KEY TEXT)",
+               RunExport);
 
 // Reads the whole input first: one bad line, or input that cannot be read, changes nothing.
 int RunImport(cli::Context& context, const cli::Args& args) {
@@ -167,7 +183,15 @@ int RunImport(cli::Context& context, const cli::Args& args) {
   std::string bad;
   if (!cli::ParseImport(text, &rows, &bad)) return cli::BadUsage(context, bad + "; nothing imported");
   std::set<int> sections;
+  size_t records = 0;
   for (const cli::ImportRow& row : rows) {
+    if (!row.kind.empty()) {
+      if (phonehost::PutRecord(row.kind, row.item, row.value) != 0)
+        return cli::Failed(context, "writing record " + row.kind + " " + std::to_string(row.item) +
+                                        " failed");
+      records++;
+      continue;
+    }
     if (cfg_set_string(row.section, row.item, row.value.c_str()) != 0)
       return cli::Failed(context, "setting " + std::to_string(row.section) + " " +
                                       std::to_string(row.item) + " failed");
@@ -175,9 +199,10 @@ int RunImport(cli::Context& context, const cli::Args& args) {
   }
   for (int section : sections)
     if (cfg_save(section) != 0) return cli::Failed(context, "saving section " + std::to_string(section) + " failed");
-  std::fprintf(context.err, "imported %s into %s\n",
-               cli::Counted(static_cast<long>(rows.size()), "item").c_str(),
-               cli::Counted(static_cast<long>(sections.size()), "section").c_str());
+  std::fprintf(context.err, "imported %s into %s, and %s\n",
+               cli::Counted(static_cast<long>(rows.size() - records), "item").c_str(),
+               cli::Counted(static_cast<long>(sections.size()), "section").c_str(),
+               cli::Counted(static_cast<long>(records), "record row").c_str());
   return cli::kDone;
 }
 PS_CLI_COMMAND("import", "[FILE]", "set and save the items of an export", RunImport);
