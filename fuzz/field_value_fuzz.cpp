@@ -18,6 +18,7 @@ struct FakeRecord {
   int32_t number;
   char text[16];
   unsigned char bytes[4];
+  int32_t ids[4];
   int32_t counted;  // not stored by the setter
 };
 
@@ -35,9 +36,19 @@ int SetFake(int, void* record) {
 }
 
 const cli::RecordDescription kFake = {
-    "fake", "a record of every field kind", true, 0, 3, sizeof(FakeRecord), GetFake, SetFake,
-    {CLI_INT_FIELD(FakeRecord, number), CLI_TEXT_FIELD(FakeRecord, text),
-     CLI_BYTES_FIELD(FakeRecord, bytes), CLI_READONLY_INT_FIELD(FakeRecord, counted)}};
+    "fake", "a record of every field kind", cli::Range(0, 3), sizeof(FakeRecord), GetFake, SetFake,
+    {CLI_FIELD(FakeRecord, number), CLI_FIELD(FakeRecord, text), CLI_FIELD(FakeRecord, bytes),
+     CLI_FIELD(FakeRecord, ids), CLI_READONLY_FIELD(FakeRecord, counted)}};
+
+// Every value the tool shows and reads, as the record verb flattens them.
+const std::vector<cli::Leaf>& Leaves() {
+  static const std::vector<cli::Leaf> leaves = [] {
+    std::vector<cli::Leaf> all;
+    cli::Flatten(kFake.fields, 0, "", &all);
+    return all;
+  }();
+  return leaves;
+}
 
 int Run(const cli::Args& args) {
   static FILE* null = fopen("/dev/null", "w");
@@ -51,8 +62,8 @@ int Run(const cli::Args& args) {
 
 std::vector<std::string> Shown() {
   std::vector<std::string> values;
-  for (const cli::FieldDescription& field : kFake.fields)
-    values.push_back(cli::FieldValue(field, reinterpret_cast<const unsigned char*>(&g_stored)));
+  for (const cli::Leaf& leaf : Leaves())
+    values.push_back(cli::Value(leaf, reinterpret_cast<const unsigned char*>(&g_stored)));
   return values;
 }
 
@@ -84,12 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (g_sets != 1) abort();
   const std::vector<std::string> shown = Shown();
   cli::Args again = {"set", args[1]};
-  for (size_t i = 0; i < kFake.fields.size(); ++i)
-    if (kFake.fields[i].writable) again.push_back(std::string(kFake.fields[i].name) + "=" + shown[i]);
+  for (size_t i = 0; i < Leaves().size(); ++i)
+    if (Leaves()[i].field->writable) again.push_back(Leaves()[i].name + "=" + shown[i]);
   memset(&g_stored, 0, sizeof g_stored);
   if (Run(again) != cli::kDone) abort();
   const std::vector<std::string> reshown = Shown();
-  for (size_t i = 0; i < kFake.fields.size(); ++i)
-    if (kFake.fields[i].writable && reshown[i] != shown[i]) abort();
+  for (size_t i = 0; i < Leaves().size(); ++i)
+    if (Leaves()[i].field->writable && reshown[i] != shown[i]) abort();
   return 0;
 }

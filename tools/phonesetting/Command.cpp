@@ -2,7 +2,6 @@
 #include "tools/phonesetting/Command.h"
 
 #include "common/Text.h"
-#include "host/store.h"
 #include "tools/phonesetting/JsonForms.h"
 
 namespace cli {
@@ -57,25 +56,16 @@ bool ParseInt(const std::string& text, int* value) {
   return ps::text::ParseDecimal(text, value);
 }
 
-// A verb whose store calls failed has failed, whatever the library answered: its setters
-// answer 0 whatever the store did.
 int RunWords(Context& context, const Args& words) {
   const Command* command = FindCommand(words[0]);
   if (command == nullptr) return BadUsage(context, "unknown verb \"" + words[0] + "\"; try help");
   Context local = context;
   local.command = command;
-  const long failures = phonehost::StoreFailures();
-  int result;
-  if (local.json) {
-    result = RunJson(local, words, [](Context& json_context, const Args& json_words) {
+  if (local.json)
+    return RunJson(local, words, [](Context& json_context, const Args& json_words) {
       return json_context.command->run(json_context, Args(json_words.begin() + 1, json_words.end()));
     });
-  } else {
-    result = command->run(local, Args(words.begin() + 1, words.end()));
-  }
-  if (result == kDone && phonehost::StoreFailures() != failures)
-    result = Failed(context, "the store failed: " + phonehost::LatestStoreFailure());
-  return result;
+  return command->run(local, Args(words.begin() + 1, words.end()));
 }
 
 }  // namespace cli

@@ -48,7 +48,12 @@ int RunLine(cli::Context& base, cli::Args words, bool allow_home) {
     cli::PrintUsage(context.err);
     result = cli::kBadUsage;
   } else {
+    // A verb whose store calls failed has failed, whatever the library answered: its
+    // setters answer 0 whatever the store did.
+    const long failures = phonehost::StoreFailures();
     result = cli::RunWords(context, words);
+    if (result == cli::kDone && phonehost::StoreFailures() != failures)
+      result = cli::Failed(context, "the store failed: " + phonehost::LatestStoreFailure());
   }
   // A shell line's own --at ends with the line; the session's --at goes on.
   if (fixed_time) {
