@@ -1,5 +1,5 @@
 // --json forms: a table of (verb, word, form) rows, the first match deciding. A row's word is
-// "" for any, or must be the first or second argument (`doorkey pin list`).
+// "" for any verb's line, or must stand at its place (`account show 0`, `doorkey pin list`).
 #include "tools/phonesetting/JsonForms.h"
 
 #include <cstdlib>
@@ -11,43 +11,45 @@ namespace {
 
 struct FormRow {
   const char* verb;  // "*" for any verb
-  const char* word;  // "" for any, else the first or second argument
+  const char* word;  // "" for any, else the argument at `position`
+  int position;      // 1 the first argument, 2 the second (doorkey pin list)
   JsonForm form;
-  bool needs_second;  // kDocument only with a second argument (relay status A)
+  bool needs_more;   // only with a further argument (relay status A)
 };
 
 // Rows in lookup order. Verbs not listed print text only and refuse --json.
 constexpr FormRow kForms[] = {
-    {"language", "list", JsonForm::kDocument, false},  // prints its own array
-    {"language", "first", JsonForm::kDocument, false},
-    {"timezone", "list", JsonForm::kDocument, false},
-    {"relay", "status", JsonForm::kDocument, true},  // one relay named
-    {"relay", "status", JsonForm::kList, false},
-    {"relay", "next", JsonForm::kDocument, false},
-    {"download", "status", JsonForm::kList, false},
-    {"download", "limits", JsonForm::kList, false},
-    {"card", "check", JsonForm::kDocument, false},
-    {"card", "next", JsonForm::kDocument, false},
-    {"balance", "", JsonForm::kDocument, false},
-    {"autop", "redirect", JsonForm::kDocument, false},
-    {"xml", "ack", JsonForm::kDocument, false},
-    {"show", "", JsonForm::kDocument, false},  // prints its own array
-    {"changes", "", JsonForm::kDocument, false},  // prints its own array
-    {"get", "", JsonForm::kDocument, false},
-    {"version", "", JsonForm::kDocument, false},
-    {"watch", "", JsonForm::kStream, false},
-    {"shell", "", JsonForm::kStream, false},  // each line in its own form
-    {"*", "list", JsonForm::kList, false},
-    {"*", "show", JsonForm::kDocument, false},
+    {"language", "list", 1, JsonForm::kDocument, false},  // prints its own array
+    {"language", "first", 1, JsonForm::kDocument, false},
+    {"timezone", "list", 1, JsonForm::kDocument, false},
+    {"relay", "status", 1, JsonForm::kDocument, true},  // one relay named
+    {"relay", "status", 1, JsonForm::kList, false},
+    {"relay", "next", 1, JsonForm::kDocument, false},
+    {"download", "status", 1, JsonForm::kList, false},
+    {"download", "limits", 1, JsonForm::kList, false},
+    {"card", "check", 1, JsonForm::kDocument, false},
+    {"card", "next", 1, JsonForm::kDocument, false},
+    {"balance", "", 1, JsonForm::kDocument, false},
+    {"autop", "redirect", 1, JsonForm::kDocument, false},
+    {"xml", "ack", 1, JsonForm::kDocument, false},
+    {"doorkey", "list", 2, JsonForm::kList, false},
+    {"dialrule", "list", 2, JsonForm::kList, false},
+    {"show", "", 1, JsonForm::kDocument, false},     // prints its own array
+    {"changes", "", 1, JsonForm::kDocument, false},  // prints its own array
+    {"get", "", 1, JsonForm::kDocument, false},
+    {"version", "", 1, JsonForm::kDocument, false},
+    {"watch", "", 1, JsonForm::kStream, false},
+    {"shell", "", 1, JsonForm::kStream, false},  // each line in its own form
+    {"*", "list", 1, JsonForm::kList, false},
+    {"*", "show", 1, JsonForm::kDocument, false},
 };
 
 bool Matches(const FormRow& row, const Args& words) {
   if (std::strcmp(row.verb, "*") != 0 && words[0] != row.verb) return false;
   if (row.word[0] == '\0') return true;
-  const bool first = words.size() > 1 && words[1] == row.word;
-  const bool second = words.size() > 2 && words[2] == row.word;
-  if (!first && !second) return false;
-  return !row.needs_second || (first && words.size() > 2);
+  const size_t at = static_cast<size_t>(row.position);
+  if (words.size() <= at || words[at] != row.word) return false;
+  return !row.needs_more || words.size() > at + 1;
 }
 
 }  // namespace

@@ -167,6 +167,11 @@ TEST(JsonForms, ListsAreArraysAndARefusalChangesNothing) {
   EXPECT_EQ(2, r.exit_code);
   r = RunTool(home.path(), {"--json", "holiday", "remove", "2025-12-25"});
   EXPECT_EQ(2, r.exit_code);
+  // A word that names a JSON form elsewhere makes no other line one.
+  const std::string language = RunTool(home.path(), {"language", "show"}).out;
+  r = RunTool(home.path(), {"--json", "language", "set", "list"});
+  EXPECT_EQ(2, r.exit_code);
+  EXPECT_EQ(language, RunTool(home.path(), {"language", "show"}).out);
   EXPECT_EQ("", RunTool(home.path(), {"show", "77"}).out);
   EXPECT_EQ("2025-12-25\n2025-12-26\n", RunTool(home.path(), {"holiday", "list"}).out);
 }
