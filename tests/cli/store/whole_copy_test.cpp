@@ -21,7 +21,8 @@ std::string Lists(const std::string& home) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"schedule", "list"}, {"cardschedule", "list"}, {"holiday", "list"},
            {"doorkey", "pin", "list", "--reveal"}, {"doorkey", "card", "list"},
-           {"dialrule", "now", "list"}, {"dsskey-info", "list"}, {"relay", "status"}})
+           {"dialrule", "now", "list"}, {"dsskey-info", "list"},
+           {"--at", "2025-06-02 09:00", "relay", "status"}})
     all += RunTool(home, args).out + "--\n";
   return all;
 }
