@@ -42,6 +42,13 @@ std::vector<StoreEntry> ListLive(int section = -1);
 enum class StoreStatus { kOk, kNotFound, kFailed };
 // kOk with the live values (possibly none), or kFailed with none.
 StoreStatus ListLive(int section, std::vector<StoreEntry>* entries);
+// The saved values (what a power cycle brings back), as ListLive lists the live ones.
+StoreStatus ListSaved(int section, std::vector<StoreEntry>* entries);
+// The factory default of one item: kOk, or kNotFound when it has none.
+StoreStatus ReadFactoryDefault(int section, int item, std::string* value);
+// Drops the live value of one item, so that its factory default answers again (a save of its
+// section makes that durable); 0 also when it held none, -1 on a failure.
+int RemoveLive(int section, int item);
 // The live value of one item: kOk, kNotFound when it holds none (its factory default then
 // answers the getters), kFailed when the store could not be read.
 StoreStatus ReadLive(int section, int item, std::string* value);
@@ -71,6 +78,8 @@ long SyncCount();
 std::vector<std::pair<int, std::string>> ListRecords(const std::string& kind);
 StoreStatus ListRecords(const std::string& kind, std::vector<std::pair<int, std::string>>* rows);
 int PutRecord(const std::string& kind, int key, const std::string& text);
+// Every kind that holds a row, sorted (an export walks them); kFailed when it cannot be read.
+StoreStatus ListRecordKinds(std::vector<std::string>* kinds);
 int DeleteRecord(const std::string& kind, int key);
 
 }  // namespace phonehost

@@ -48,6 +48,11 @@ class StoreBackend {
   // Live values sorted by (section, item), section < 0 for all, into `entries`; -1 when the
   // read failed (then `entries` is empty).
   virtual int ListInto(int section, StoreEntries* entries) = 0;
+  // Saved values, listed as ListInto lists the live ones.
+  virtual int ListSavedInto(int section, StoreEntries* entries) = 0;
+  // Drops the live value of (section, item), so that its factory default answers again; 0
+  // also when it held none.
+  virtual int Remove(int section, int item) = 0;
   StoreEntries List(int section) {
     StoreEntries entries;
     ListInto(section, &entries);
@@ -62,6 +67,8 @@ class StoreBackend {
     RecordsInto(kind, &rows);
     return rows;
   }
+  // Every kind that holds a row, sorted; -1 when the read failed.
+  virtual int RecordKindsInto(std::vector<std::string>* kinds) = 0;
   // Inserts or replaces the row `key` of `kind`.
   virtual int PutRecord(const std::string& kind, int key, const std::string& text) = 0;
   // 0 when the row was removed; -1 when there was none (not logged) or on a failure.

@@ -33,8 +33,17 @@ class FailedBackend : public StoreBackend {
     entries->clear();
     return Refuse();
   }
+  int ListSavedInto(int, StoreEntries* entries) override {
+    entries->clear();
+    return Refuse();
+  }
+  int Remove(int, int) override { return Refuse(); }
   int RecordsInto(const std::string&, RecordRows* rows) override {
     rows->clear();
+    return Refuse();
+  }
+  int RecordKindsInto(std::vector<std::string>* kinds) override {
+    kinds->clear();
     return Refuse();
   }
   int PutRecord(const std::string&, int, const std::string&) override { return Refuse(); }

@@ -72,6 +72,13 @@ class FlatItems {
         keys_.begin());
   }
 
+  void Erase(uint64_t key) {
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
+    if (it == keys_.end() || *it != key) return;
+    values_.erase(values_.begin() + (it - keys_.begin()));
+    keys_.erase(it);
+  }
+
   size_t size() const { return keys_.size(); }
   uint64_t KeyAt(size_t index) const { return keys_[index]; }
   const std::string& ValueAt(size_t index) const { return values_[index]; }

@@ -114,14 +114,22 @@ class MemoryBackend : public StoreBackend {
 
   int ListInto(int section, StoreEntries* entries) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    size_t first = 0, last = live_.size();
-    if (section >= 0) live_.Range(section, &first, &last);
-    entries->clear();
-    entries->reserve(last - first);
-    for (size_t i = first; i < last; ++i) {
-      uint64_t key = live_.KeyAt(i);
-      entries->push_back({{store::SectionOf(key), store::ItemOf(key)}, live_.ValueAt(i)});
-    }
+    ListArea(live_, section, entries);
+    return 0;
+  }
+
+  int ListSavedInto(int section, StoreEntries* entries) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ListArea(saved_, section, entries);
+    return 0;
+  }
+
+  int Remove(int section, int item) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return -1;
+    if (live_.Find(ItemKey(section, item)) == nullptr) return 0;
+    live_.Erase(ItemKey(section, item));
+    Changed();
     return 0;
   }
 
@@ -130,6 +138,14 @@ class MemoryBackend : public StoreBackend {
     rows->clear();
     auto found = records_.find(kind);
     if (found != records_.end()) rows->assign(found->second.begin(), found->second.end());
+    return 0;
+  }
+
+  int RecordKindsInto(std::vector<std::string>* kinds) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    kinds->clear();
+    for (const auto& kind : records_)
+      if (!kind.second.empty()) kinds->push_back(kind.first);
     return 0;
   }
 
@@ -177,6 +193,17 @@ class MemoryBackend : public StoreBackend {
   }
 
   // Holding the lock, after every change of live.
+  static void ListArea(const FlatItems& area, int section, StoreEntries* entries) {
+    size_t first = 0, last = area.size();
+    if (section >= 0) area.Range(section, &first, &last);
+    entries->clear();
+    entries->reserve(last - first);
+    for (size_t i = first; i < last; ++i) {
+      uint64_t key = area.KeyAt(i);
+      entries->push_back({{store::SectionOf(key), store::ItemOf(key)}, area.ValueAt(i)});
+    }
+  }
+
   void Changed() { version_.store(NextVersion(), std::memory_order_release); }
 
   std::atomic<uint64_t> version_{NextVersion()};

@@ -71,7 +71,11 @@ enum Statement {
   kReloadLive,
   kListAll,
   kListSection,
+  kListSavedAll,
+  kListSavedSection,
+  kRemove,
   kRecords,
+  kRecordKinds,
   kPutRecord,
   kDeleteRecord,
   kStatementCount
@@ -96,7 +100,11 @@ const char* const kStatementText[kStatementCount] = {
     "INSERT INTO live.items(section, item, value) SELECT section, item, value FROM main.saved",
     "SELECT section, item, value FROM live.items ORDER BY section, item",
     "SELECT section, item, value FROM live.items WHERE section = ?1 ORDER BY item",
+    "SELECT section, item, value FROM main.saved ORDER BY section, item",
+    "SELECT section, item, value FROM main.saved WHERE section = ?1 ORDER BY item",
+    "DELETE FROM live.items WHERE section = ?1 AND item = ?2",
     "SELECT key, text FROM main.records WHERE kind = ?1 ORDER BY key",
+    "SELECT DISTINCT kind FROM main.records ORDER BY kind",
     "INSERT OR REPLACE INTO main.records(kind, key, text) VALUES(?1, ?2, ?3)",
     "DELETE FROM main.records WHERE kind = ?1 AND key = ?2",
 };
@@ -336,10 +344,27 @@ class SqliteBackend : public StoreBackend {
   }
 
   int ListInto(int section, StoreEntries* entries) override {
+    return ListArea(section < 0 ? kListAll : kListSection, section, entries);
+  }
+
+  int ListSavedInto(int section, StoreEntries* entries) override {
+    return ListArea(section < 0 ? kListSavedAll : kListSavedSection, section, entries);
+  }
+
+  int Remove(int section, int item) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (db_ == nullptr) return -1;
+    sqlite3_stmt* remove = statements_[kRemove];
+    sqlite3_bind_int(remove, 1, section);
+    sqlite3_bind_int(remove, 2, item);
+    return Run(remove, "remove");
+  }
+
+  int ListArea(Statement statement, int section, StoreEntries* entries) {
     std::lock_guard<std::mutex> lock(mutex_);
     entries->clear();
     if (db_ == nullptr) return 0;
-    sqlite3_stmt* list = statements_[section < 0 ? kListAll : kListSection];
+    sqlite3_stmt* list = statements_[statement];
     if (section >= 0) sqlite3_bind_int(list, 1, section);
     int rc;
     while ((rc = sqlite3_step(list)) == SQLITE_ROW)
@@ -364,6 +389,19 @@ class SqliteBackend : public StoreBackend {
     if (rc == SQLITE_DONE) return 0;
     rows->clear();
     return Fail("list records");
+  }
+
+  int RecordKindsInto(std::vector<std::string>* kinds) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    kinds->clear();
+    if (db_ == nullptr) return 0;
+    sqlite3_stmt* list = statements_[kRecordKinds];
+    int rc;
+    while ((rc = sqlite3_step(list)) == SQLITE_ROW) kinds->push_back(ColumnText(list, 0));
+    sqlite3_reset(list);
+    if (rc == SQLITE_DONE) return 0;
+    kinds->clear();
+    return Fail("list record kinds");
   }
 
   int PutRecord(const std::string& kind, int key, const std::string& text) override {

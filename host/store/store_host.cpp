@@ -214,7 +214,23 @@ std::string DefaultFactoryFile() {
   return PS_FACTORY_DEFAULTS_FILE;
 }
 
-int PowerCycle() { return store::Current().backend->PowerCycle(); }
+// A reboot also lets go of the relays, as the hardware's outputs fall back undriven.
+int PowerCycle() {
+  const int result = store::Current().backend->PowerCycle();
+  if (result == 0) ResetRelays();
+  return result;
+}
+
+// Either area, listed the same way.
+static StoreStatus ListArea(bool saved, int section, std::vector<StoreEntry>* entries) {
+  StoreEntries found;
+  StoreBackend& backend = *store::Current().backend;
+  int rc = saved ? backend.ListSavedInto(section, &found) : backend.ListInto(section, &found);
+  entries->clear();
+  for (auto& entry : found)
+    entries->push_back(StoreEntry{entry.first.first, entry.first.second, std::move(entry.second)});
+  return rc == 0 ? StoreStatus::kOk : StoreStatus::kFailed;
+}
 
 std::vector<StoreEntry> ListLive(int section) {
   std::vector<StoreEntry> entries;
@@ -223,13 +239,21 @@ std::vector<StoreEntry> ListLive(int section) {
 }
 
 StoreStatus ListLive(int section, std::vector<StoreEntry>* entries) {
-  StoreEntries found;
-  int rc = store::Current().backend->ListInto(section, &found);
-  entries->clear();
-  for (auto& entry : found)
-    entries->push_back(StoreEntry{entry.first.first, entry.first.second, std::move(entry.second)});
-  return rc == 0 ? StoreStatus::kOk : StoreStatus::kFailed;
+  return ListArea(false, section, entries);
 }
+
+StoreStatus ListSaved(int section, std::vector<StoreEntry>* entries) {
+  return ListArea(true, section, entries);
+}
+
+StoreStatus ReadFactoryDefault(int section, int item, std::string* value) {
+  const std::string* found = store::Current().defaults.Find(section, item);
+  if (found == nullptr) return StoreStatus::kNotFound;
+  *value = *found;
+  return StoreStatus::kOk;
+}
+
+int RemoveLive(int section, int item) { return store::Current().backend->Remove(section, item); }
 
 StoreStatus ReadLive(int section, int item, std::string* value) {
   int rc = store::Current().backend->Lookup(section, item, value);
@@ -246,6 +270,11 @@ std::vector<std::pair<int, std::string>> ListRecords(const std::string& kind) {
 StoreStatus ListRecords(const std::string& kind, std::vector<std::pair<int, std::string>>* rows) {
   return store::Current().backend->RecordsInto(kind, rows) == 0 ? StoreStatus::kOk
                                                                  : StoreStatus::kFailed;
+}
+
+StoreStatus ListRecordKinds(std::vector<std::string>* kinds) {
+  return store::Current().backend->RecordKindsInto(kinds) == 0 ? StoreStatus::kOk
+                                                               : StoreStatus::kFailed;
 }
 
 int PutRecord(const std::string& kind, int key, const std::string& text) {

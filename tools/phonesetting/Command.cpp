@@ -2,6 +2,7 @@
 #include "tools/phonesetting/Command.h"
 
 #include "common/Text.h"
+#include "tools/phonesetting/JsonForms.h"
 
 namespace cli {
 namespace {
@@ -47,6 +48,10 @@ bool TakeOption(Args* args, const std::string& name, std::string* value, bool* m
   return false;
 }
 
+std::string Counted(long count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 bool ParseInt(const std::string& text, int* value) {
   return ps::text::ParseDecimal(text, value);
 }
@@ -56,6 +61,10 @@ int RunWords(Context& context, const Args& words) {
   if (command == nullptr) return BadUsage(context, "unknown verb \"" + words[0] + "\"; try help");
   Context local = context;
   local.command = command;
+  if (local.json)
+    return RunJson(local, words, [](Context& json_context, const Args& json_words) {
+      return json_context.command->run(json_context, Args(json_words.begin() + 1, json_words.end()));
+    });
   return command->run(local, Args(words.begin() + 1, words.end()));
 }
 

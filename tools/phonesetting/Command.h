@@ -17,6 +17,7 @@ struct Context {
   const Command* command = nullptr;  // the row being run
   bool json = false;         // --json: records as JSON objects
   bool interactive = false;  // standard output is a terminal
+  bool shell = false;        // the line comes from `phonesetting shell`, which outlives it
   std::string at;            // the --at local time in force ("" the clock)
   FILE* out = stdout;
   FILE* err = stderr;
@@ -50,6 +51,12 @@ bool TakeOption(Args* args, const std::string& name, std::string* value, bool* m
 
 // A whole word as a decimal number (ps::text::ParseDecimal); false for anything else.
 bool ParseInt(const std::string& text, int* value);
+
+// "1 item", "2 items": a count with its noun, plural unless one.
+std::string Counted(long count, const std::string& noun);
+
+// Saves every section whose live items differ from saved (cmd_changes.cpp).
+int SaveChangedSections(Context& context);
 
 // Runs one command line (already split into words, verb first).
 int RunWords(Context& context, const Args& words);

@@ -15,7 +15,8 @@ namespace {
 
 const char kOptions[] =
     "  --home DIR        the store's directory (default $PHONESETTING_HOME, else ~/.phonesetting)\n"
-    "  --json            answers as JSON\n"
+    "  --json            one JSON document (a list as an array); watch: one object a line;\n"
+    "                    verbs that print text only refuse it (exit 2)\n"
     "  --at \"YYYY-MM-DD HH:MM\"  judge schedules at this local time instead of the clock\n"
     "  -v, -vv, -vvv     show the library's log lines: errors, and info, and debug\n"
     "  -h, --help        this text; after a verb, that verb's help\n"
@@ -35,21 +36,42 @@ struct VerbDetail {
 const VerbDetail kDetails[] = {
     {"get",
      "Prints the live value of one item; an item that holds no value answers with its factory\n"
-     "default.\n",
+     "default. An item with neither is unset: a line on stderr and exit status 1 (an empty\n"
+     "value prints an empty line and exits 0).\n",
      "get 51 542\n"},
     {"set",
      "Changes one item in the live area. The change is seen at once by every process, and\n"
      "lost at the next power cycle unless its section is saved.\n",
      "set 51 541 1\nsave 51\n"},
-    {"save", "Copies one section from the live area to the saved one, in one durable step.\n",
-     "save 51\n"},
+    {"save",
+     "Copies one section from the live area to the saved one, in one durable step. Without a\n"
+     "section, saves each section that changes lists, one durable step each.\n",
+     "save 51\nsave\n"},
+    {"changes",
+     "Lists the live items that differ from the saved ones: what a save would make durable,\n"
+     "or a power cycle lose. Lines are in the export format (import reads them); an item\n"
+     "removed by reset is a # line with its saved value. Changes nothing.\n",
+     "changes\nchanges 51\n--json changes\n"},
+    {"revert",
+     "Puts the live items of a section (or one item) back to their saved values, without a\n"
+     "power cycle; an item that has no saved value is removed.\n",
+     "revert 51\nrevert 51 542\n"},
+    {"reset",
+     "Removes one live item, so that its factory default answers again; save its section to\n"
+     "make that durable.\n",
+     "reset 51 542\nsave 51\n"},
     {"show", "Lists the live items that hold a value, as SECTION.ITEM=VALUE. Changes nothing.\n",
      "show 51\n--json show 51\n"},
     {"export",
-     "Prints every live item as a SECTION ITEM VALUE line; the value escapes \\, newline, CR\n"
-     "and tab. import reads it back. Changes nothing.\n",
+     "Prints every live item as a SECTION ITEM VALUE line, then every row of the record lists\n"
+     "(schedules, card schedules, holidays, door keys, dial rules, key-info lists) as a\n"
+     "record KIND KEY TEXT line; values escape \\, newline, CR and tab (a kind a space too, as\n"
+     "\\s). Relay levels, the outputs' state, are left out. import reads it back. It holds\n"
+     "secrets as the store does: keep the file private. Changes nothing.\n",
      "export > settings.txt\n"},
-    {"import", "Sets and saves the items of an export. One bad line imports nothing.\n",
+    {"import",
+     "Sets and saves the items of an export and writes its record rows. One bad line imports\n"
+     "nothing. Into an empty home it reproduces the exported one.\n",
      "import settings.txt\n"},
     {"powercycle",
      "Simulates a reboot: the live area starts afresh from the saved one, so unsaved changes\n"
@@ -59,9 +81,16 @@ const VerbDetail kDetails[] = {
      "Reads commands from standard input, one a line, in one process; exit or quit ends it.\n"
      "The exit status is that of the last line.\n",
      "shell < commands.txt\n"},
+    {"download",
+     "A one-shot add waits for its file (a progress bar on a terminal), since nothing would\n"
+     "fetch it once the process has gone; in shell an add is queued unless --wait is given,\n"
+     "and --no-wait is taken only there. Exit status of add: 0 fetched, 1 failed.\n",
+     "download add http://host/file /tmp/file\nshell   (then: download add URL PATH --no-wait)\n"},
     {"help", "Without a verb, the usage text; with one, that verb's help.\n",
      "help relay\nrelay --help\n"},
-    {"watch", "Prints the change and status broadcasts of every process until Ctrl-C.\n",
+    {"watch",
+     "Prints the change and status broadcasts of every process until Ctrl-C; with --json,\n"
+     "one JSON object a line.\n",
      "watch\n"},
     {"relay",
      "status shows, for each relay (or the one named), whether its schedule holds now (or at\n"
@@ -210,6 +239,8 @@ int AnswerHelpOptions(Context& context, Args* words) {
     }
     words->erase(words->begin() + static_cast<long>(i));
   }
+  // Help is text for people; --version answers as the version verb does.
+  if (help && context.json) return BadUsage(context, "help prints text only; run it without --json");
   if (help) {
     // The first word that is not an option (or an option's value) is the verb.
     for (size_t i = 0; i < words->size(); ++i) {

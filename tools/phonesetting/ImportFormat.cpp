@@ -33,18 +33,37 @@ bool Unescape(const std::string& text, std::string* value) {
       case 'n': *value += '\n'; break;
       case 'r': *value += '\r'; break;
       case 't': *value += '\t'; break;
+      case 's': *value += ' '; break;
       default: return false;
     }
   }
   return true;
 }
 
-// One line without its end; false when it is not "SECTION ITEM VALUE".
+const char kRecordWord[] = "record ";
+
+// "record KIND KEY TEXT" without its first word.
+bool ParseRecordLine(const std::string& text, ImportRow* row, std::string* why) {
+  size_t first = text.find(' ');
+  size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
+  row->section = -1;
+  if (second == std::string::npos || !Unescape(text.substr(0, first), &row->kind) ||
+      row->kind.empty() || !ParseInt(text.substr(first + 1, second - first - 1), &row->item) ||
+      !Unescape(text.substr(second + 1), &row->value)) {
+    *why = "is not \"record KIND KEY TEXT\"";
+    return false;
+  }
+  return true;
+}
+
+// One line without its end; false when it is not "SECTION ITEM VALUE" or a record line.
 bool ParseLine(const std::string& text, ImportRow* row, std::string* why) {
   if (text.find('\0') != std::string::npos) {
     *why = "holds a NUL byte";
     return false;
   }
+  if (text.compare(0, sizeof kRecordWord - 1, kRecordWord) == 0)
+    return ParseRecordLine(text.substr(sizeof kRecordWord - 1), row, why);
   size_t first = text.find(' ');
   size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
   if (second == std::string::npos || !ParseInt(text.substr(0, first), &row->section) ||
@@ -64,6 +83,12 @@ bool ParseLine(const std::string& text, ImportRow* row, std::string* why) {
 
 std::string ExportLine(int section, int item, const std::string& value) {
   return std::to_string(section) + " " + std::to_string(item) + " " + Escape(value) + "\n";
+}
+
+std::string ExportRecordLine(const std::string& kind, int key, const std::string& text) {
+  std::string name;
+  for (char c : Escape(kind)) name += c == ' ' ? std::string("\\s") : std::string(1, c);
+  return kRecordWord + name + " " + std::to_string(key) + " " + Escape(text) + "\n";
 }
 
 bool ParseImport(const std::string& text, std::vector<ImportRow>* rows, std::string* error) {

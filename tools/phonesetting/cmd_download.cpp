@@ -1,6 +1,7 @@
 // `download add|status|expire|clean|limits`: background downloads as a client runs them.
-// Tasks live in this process: a one-shot `download add` waits (--wait); `phonesetting shell`
-// keeps several tasks between lines.
+// Tasks live in this process: a one-shot `download add` waits for its file, since nothing would
+// fetch it once the process is gone; `phonesetting shell` keeps several tasks between lines and
+// queues unless told --wait.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -24,7 +25,7 @@ namespace {
 
 const char kUsage[] =
     "usage: download add URL PATH [--type 0-3] [--valid SECONDS, default 3600] [--max-size BYTES] "
-    "[--wait] | "
+    "[--wait | --no-wait (shell only)] | "
     "download status [URL [PATH]] | download expire URL PATH | download clean | download limits"
     "; --reveal shows URLs whole (credentials and query are hidden otherwise)";
 
@@ -124,15 +125,22 @@ bool TakeNumber(cli::Context& context, cli::Args* args, const char* name, int lo
 }
 
 int RunAdd(cli::Context& context, cli::Args args) {
-  bool wait = false;
+  bool wait = !context.shell, told_wait = false, told_no_wait = false;
   for (auto it = args.begin(); it != args.end();) {
-    if (*it == "--wait") {
-      wait = true;
+    if (*it == "--wait" || *it == "--no-wait") {
+      (*it == "--wait" ? told_wait : told_no_wait) = true;
       it = args.erase(it);
     } else {
       ++it;
     }
   }
+  if (told_wait && told_no_wait) return cli::BadUsage(context, "--wait and --no-wait exclude each other");
+  // Only a shell outlives the line: a one-shot run that did not wait would fetch nothing.
+  if (told_no_wait && !context.shell)
+    return cli::BadUsage(context, "--no-wait is for the shell, where the task outlives the line; "
+                                  "a one-shot download add waits for its file");
+  if (told_wait) wait = true;
+  if (told_no_wait) wait = false;
   int type = 0, valid = 3600, max_size = 0, result = cli::kBadUsage;
   if (!TakeNumber(context, &args, "--type", 0, 3, &type, &result) ||
       !TakeNumber(context, &args, "--valid", 0, INT32_MAX, &valid, &result) ||
@@ -262,12 +270,13 @@ int RunLimits(cli::Context& context, const cli::Args& args) {
                    type, tasks[type], limit.max_tasks, bytes[type], limit.max_bytes,
                    over ? "true" : "false");
     else
-      std::fprintf(context.out, "type %d: %lld of %d tasks, %lld of %d bytes%s\n", type, tasks[type],
-                   limit.max_tasks, bytes[type], limit.max_bytes,
+      std::fprintf(context.out, "type %d: %lld of %s, %lld of %d bytes%s\n", type, tasks[type],
+                   cli::Counted(limit.max_tasks, "task").c_str(), bytes[type], limit.max_bytes,
                    over ? "  (over: the next clean-up evicts)" : "");
   }
   if (!context.json)
-    std::fprintf(context.out, "all types: %d of %d tasks\n", total, kDownloadMaxTasks);
+    std::fprintf(context.out, "all types: %d of %s\n", total,
+                 cli::Counted(kDownloadMaxTasks, "task").c_str());
   return cli::kDone;
 }
 
@@ -295,6 +304,6 @@ int RunDownload(cli::Context& context, const cli::Args& given) {
 }  // namespace
 
 PS_CLI_COMMAND("download",
-               "add URL PATH [--type 0-3] [--valid S] [--max-size B] [--wait]|status [URL [PATH]]|"
+               "add URL PATH [--type 0-3] [--valid S] [--max-size B] [--wait|--no-wait]|status [URL [PATH]]|"
                "expire URL PATH|clean|limits",
                "background downloads: queue, watch, expire, clean up", RunDownload);

@@ -19,6 +19,8 @@
 namespace {
 
 const int kValueBuffer = 4096;
+// The host's record kind for relay levels (host/devctrl.cpp).
+const char kRelayLevelKind[] = "relay_level";
 
 bool ParseSection(cli::Context& context, const std::string& text, int* section, int* result) {
   if (cli::ParseInt(text, section) && *section >= 0) return true;
@@ -66,6 +68,11 @@ int RunGet(cli::Context& context, const cli::Args& args) {
   if (phonehost::ReadLive(section, item, &live) == phonehost::StoreStatus::kFailed)
     return cli::Failed(context, "reading " + args[0] + " " + args[1] + " failed: " +
                                     phonehost::LatestStoreFailure());
+  // Unset is not empty: neither a value nor a factory default answers.
+  std::string factory;
+  if (phonehost::ReadLive(section, item, &live) == phonehost::StoreStatus::kNotFound &&
+      phonehost::ReadFactoryDefault(section, item, &factory) == phonehost::StoreStatus::kNotFound)
+    return cli::Failed(context, args[0] + " " + args[1] + " is unset (no value, no factory default)");
   char value[kValueBuffer];
   cfg_get_string(section, item, value, sizeof(value), "");
   if (context.json) {
@@ -76,7 +83,8 @@ int RunGet(cli::Context& context, const cli::Args& args) {
   }
   return cli::kDone;
 }
-PS_CLI_COMMAND("get", "SECTION ITEM", "print one item (its factory default when unset)", RunGet);
+PS_CLI_COMMAND("get", "SECTION ITEM",
+               "print one item (else its factory default; exit 1 when it has neither)", RunGet);
 
 int RunSet(cli::Context& context, const cli::Args& args) {
   if (args.size() != 3) return cli::BadUsage(context, "usage: set SECTION ITEM VALUE");
@@ -94,13 +102,15 @@ PS_CLI_COMMAND("set", "SECTION ITEM VALUE", "change one item (live until the sec
                RunSet);
 
 int RunSave(cli::Context& context, const cli::Args& args) {
-  if (args.size() != 1) return cli::BadUsage(context, "usage: save SECTION");
+  if (args.empty()) return cli::SaveChangedSections(context);
+  if (args.size() != 1) return cli::BadUsage(context, "usage: save [SECTION]");
   int section, result;
   if (!ParseSection(context, args[0], &section, &result)) return result;
   if (cfg_save(section) != 0) return cli::Failed(context, "saving section " + args[0] + " failed");
   return cli::kDone;
 }
-PS_CLI_COMMAND("save", "SECTION", "make a section durable", RunSave);
+PS_CLI_COMMAND("save", "[SECTION]", "make a section durable; without one, every changed section",
+               RunSave);
 
 int RunShow(cli::Context& context, const cli::Args& args) {
   if (args.size() > 1) return cli::BadUsage(context, "usage: show [SECTION]");
@@ -131,11 +141,25 @@ int RunExport(cli::Context& context, const cli::Args& args) {
   std::vector<phonehost::StoreEntry> entries;
   if (phonehost::ListLive(-1, &entries) != phonehost::StoreStatus::kOk)
     return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
-  for (const auto& entry : entries)
-    std::fputs(cli::ExportLine(entry.section, entry.item, entry.value).c_str(), context.out);
+  std::vector<std::string> kinds;
+  if (phonehost::ListRecordKinds(&kinds) != phonehost::StoreStatus::kOk)
+    return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
+  std::string text;
+  for (const auto& entry : entries) text += cli::ExportLine(entry.section, entry.item, entry.value);
+  for (const std::string& kind : kinds) {
+    // The relays' driven levels are the hardware's state, not settings: a power cycle drops them.
+    if (kind == kRelayLevelKind) continue;
+    std::vector<std::pair<int, std::string>> rows;
+    if (phonehost::ListRecords(kind, &rows) != phonehost::StoreStatus::kOk)
+      return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
+    for (const auto& row : rows) text += cli::ExportRecordLine(kind, row.first, row.second);
+  }
+  std::fputs(text.c_str(), context.out);
   return cli::kDone;
 }
-PS_CLI_COMMAND("export", "", "print every item as SECTION ITEM VALUE lines", RunExport);
+PS_CLI_COMMAND("export", "",
+               "print every item (SECTION ITEM VALUE) and record row (record KIND KEY TEXT)",
+               RunExport);
 
 // Reads the whole input first: one bad line, or input that cannot be read, changes nothing.
 int RunImport(cli::Context& context, const cli::Args& args) {
@@ -159,7 +183,15 @@ int RunImport(cli::Context& context, const cli::Args& args) {
   std::string bad;
   if (!cli::ParseImport(text, &rows, &bad)) return cli::BadUsage(context, bad + "; nothing imported");
   std::set<int> sections;
+  size_t records = 0;
   for (const cli::ImportRow& row : rows) {
+    if (!row.kind.empty()) {
+      if (phonehost::PutRecord(row.kind, row.item, row.value) != 0)
+        return cli::Failed(context, "writing record " + row.kind + " " + std::to_string(row.item) +
+                                        " failed");
+      records++;
+      continue;
+    }
     if (cfg_set_string(row.section, row.item, row.value.c_str()) != 0)
       return cli::Failed(context, "setting " + std::to_string(row.section) + " " +
                                       std::to_string(row.item) + " failed");
@@ -167,7 +199,10 @@ int RunImport(cli::Context& context, const cli::Args& args) {
   }
   for (int section : sections)
     if (cfg_save(section) != 0) return cli::Failed(context, "saving section " + std::to_string(section) + " failed");
-  std::fprintf(context.err, "imported %zu items into %zu sections\n", rows.size(), sections.size());
+  std::fprintf(context.err, "imported %s into %s, and %s\n",
+               cli::Counted(static_cast<long>(rows.size() - records), "item").c_str(),
+               cli::Counted(static_cast<long>(sections.size()), "section").c_str(),
+               cli::Counted(static_cast<long>(records), "record row").c_str());
   return cli::kDone;
 }
 PS_CLI_COMMAND("import", "[FILE]", "set and save the items of an export", RunImport);

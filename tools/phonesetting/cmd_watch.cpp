@@ -3,6 +3,9 @@
 
 #include "host/phonehost.h"
 #include "tools/phonesetting/Command.h"
+#include "tools/phonesetting/Json.h"
+
+#include <string>
 
 namespace {
 
@@ -19,7 +22,17 @@ int RunWatch(cli::Context& context, const cli::Args& args) {
   std::fprintf(context.err, "watching the bus; Ctrl-C ends\n");
   int result = phonehost::WatchBus(
       [&context](const phonehost::BusMessage& message) {
-        std::fprintf(context.out, "%s\n", phonehost::FormatBusMessage(message).c_str());
+        if (context.json) {
+          // One object a line: the stream form, each line a document of its own.
+          std::fprintf(context.out,
+                       "{\"broadcast\":%s,\"target\":%u,\"message\":%u,\"param1\":%u,"
+                       "\"param2\":%u,\"length\":%d,\"text\":%s}\n",
+                       message.broadcast ? "true" : "false", message.target, message.message,
+                       message.param1, message.param2, message.length,
+                       cli::JsonString(phonehost::FormatBusMessage(message)).c_str());
+        } else {
+          std::fprintf(context.out, "%s\n", phonehost::FormatBusMessage(message).c_str());
+        }
         std::fflush(context.out);
       },
       [] { return g_interrupted == 0; });

@@ -69,6 +69,7 @@ int RunLine(cli::Context& base, cli::Args words, bool allow_home) {
 int RunShell(cli::Context& context, const cli::Args& args) {
   if (!args.empty()) return cli::BadUsage(context, "shell takes no arguments");
   bool prompt = isatty(STDIN_FILENO);
+  context.shell = true;
   int last = cli::kDone;
   std::string line;
   while (true) {

@@ -125,8 +125,8 @@ TEST_F(DoorToolTest, DoorKeysRoundTripThroughTheTool) {
   EXPECT_EQ(Out({"doorkey", "pin", "list", "--reveal"}) + Out({"doorkey", "card", "list", "--reveal"}),
             Reference("doorkeys_revealed.txt"));
   EXPECT_EQ(Out({"--json", "doorkey", "pin", "list"}),
-            "{\"id\":3,\"status\":1,\"schedules\":[1],\"code\":\"****\",\"name\":\"\"}\n"
-            "{\"id\":7,\"status\":1,\"schedules\":[4,9],\"code\":\"****\",\"name\":\"front door\"}\n");
+            "[{\"id\":3,\"status\":1,\"schedules\":[1],\"code\":\"****\",\"name\":\"\"},"
+            "{\"id\":7,\"status\":1,\"schedules\":[4,9],\"code\":\"****\",\"name\":\"front door\"}]\n");
 
   Ok({"doorkey", "pin", "delete", "7"});
   Ok({"doorkey", "card", "delete", "2"});

@@ -32,6 +32,37 @@ TEST_F(DownloadCliTest, OneShotAddWaitsForTheFile) {
   EXPECT_EQ(Body(3000), ReadFile(Path("page.bin")));
 }
 
+// Without a shell nothing would fetch the file once the process has gone: the run waits for it.
+TEST_F(DownloadCliTest, OneShotAddWaitsUntoldAndRefusesNoWait) {
+  ToolResult r = RunTool(home_.path(), {"download", "add", server_.Url("/bytes/2000"),
+                                        Path("page.bin")});
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ("finished " + Path("page.bin") + " (2000 bytes)\n", r.out);
+  EXPECT_EQ(Body(2000), ReadFile(Path("page.bin")));
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{"--no-wait"}, std::vector<std::string>{"--wait", "--no-wait"}}) {
+    std::vector<std::string> args = {"download", "add", server_.Url("/bytes/10"), Path("x")};
+    args.insert(args.end(), flags.begin(), flags.end());
+    r = RunTool(home_.path(), args);
+    EXPECT_EQ(2, r.exit_code) << r.err;
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
+    EXPECT_EQ("", ReadFile(Path("x")));
+  }
+}
+
+// The shell outlives the line: it queues, told --no-wait or not, and waits when told --wait.
+TEST_F(DownloadCliTest, ShellQueuesWithNoWait) {
+  const std::string a = server_.Url("/bytes/10");
+  ToolResult r = RunTool(home_.path(), {"shell"},
+                         "download add " + a + " " + Path("a") + " --no-wait\n" +
+                             "download add " + server_.Url("/bytes/20") + " " + Path("b") +
+                             " --wait\n");
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ(0u, r.out.find("queued " + a + " -> " + Path("a") + "\n")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("finished " + Path("b") + " (20 bytes)\n")) << r.out;
+}
+
 TEST_F(DownloadCliTest, FailedDownloadExitsOneAndLeavesNoFile) {
   ToolResult r = RunTool(home_.path(), {"download", "add", server_.Url("/missing"),
                                         Path("page.bin"), "--wait"});
@@ -75,7 +106,7 @@ TEST_F(DownloadCliTest, ShellSessionKeepsTasksBetweenLines) {
                       "download expire " + b + " " + Path("b") + "\n" + "download status\n";
   ToolResult r = RunTool(home_.path(), {"shell"}, input);
   EXPECT_EQ(0, r.exit_code) << r.err;
-  std::string expected_limits = "type 2: 2 of 1 tasks, 30 of 102400 bytes  (over: the next clean-up evicts)\n";
+  std::string expected_limits = "type 2: 2 of 1 task, 30 of 102400 bytes  (over: the next clean-up evicts)\n";
   EXPECT_NE(std::string::npos, r.out.find(expected_limits)) << r.out;
   EXPECT_NE(std::string::npos, r.out.find("clean-up done: 1 task left\n")) << r.out;
   // Age and validity left follow the machine's uptime; the rest of the line is fixed.

@@ -91,7 +91,7 @@ TEST_F(GeneralToolTest, KeyInfoListsAddSetListRemove) {
   const std::string before = Out({"export"});
   EXPECT_EQ(Out({"dsskey-info", "list"}), Reference("dsskey_info_list.out"));
   EXPECT_EQ(Out({"--json", "linekey-info", "list"}),
-            "{\"id\":40,\"type\":15,\"label\":\"Line 1\",\"value\":\"\"}\n");
+            "[{\"id\":40,\"type\":15,\"label\":\"Line 1\",\"value\":\"\"}]\n");
   EXPECT_EQ(Out({"export"}), before);
   Out({"dsskey-info", "remove", "48"});
   EXPECT_EQ(Out({"dsskey-info", "list"}), "49 type=13 label=\"Back door\" value=1001\n");

@@ -129,7 +129,7 @@ TEST_F(KeysToolTest, DeletingARuleMovesTheLaterOnesDown) {
   Out({"dialrule", "replace", "add", "prefix=011", "replace=+1"});
   Out({"dialrule", "replace", "delete", "1"});
   EXPECT_EQ(Out({"--json", "dialrule", "replace", "list"}),
-            "{\"index\":1,\"slot_number\":0,\"prefix\":\"011\",\"replace\":\"+1\",\"line\":\"\"}\n");
+            "[{\"index\":1,\"slot_number\":0,\"prefix\":\"011\",\"replace\":\"+1\",\"line\":\"\"}]\n");
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(NetToolTest, CredentialsAreMaskedUnlessRevealed) {
 
 TEST_F(NetToolTest, SntpStoresTheServersOnlyWhenEnabled) {
   ASSERT_EQ(Run({"sntp", "set", "enable=0", "text_64=pool.example"}).exit_code, 0);
-  EXPECT_EQ(Run({"get", "26", "64"}).out, "\n");
+  EXPECT_EQ(Run({"get", "26", "64"}).exit_code, 1);  // unset
   ASSERT_EQ(Run({"sntp", "set", "enable=1", "text_64=pool.example", "text_68=8"}).exit_code, 0);
   ToolResult r = Run({"sntp", "show"});
   EXPECT_EQ(r.out, Reference("sntp_show.out"));
@@ -191,7 +191,7 @@ TEST_F(NetToolTest, ResetToFactorySaysWhatItKeepsAndBringsTheDefaultsBack) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, Reference("reset_to_factory.out"));
   EXPECT_EQ(Run({"log-level", "show"}).out, "level=6\n");
-  EXPECT_EQ(Run({"get", "17", "2"}).out, "\n");
+  EXPECT_EQ(Run({"get", "17", "2"}).exit_code, 1);  // unset
   EXPECT_EQ(Run({"get", "29", "1"}).out, "SIP Door Phone\n");  // the factory table answers
   EXPECT_NE(Run({"holiday", "list"}).out.find("2025-12-25"), std::string::npos);
   ASSERT_EQ(Run({"powercycle"}).exit_code, 0);
@@ -199,32 +199,34 @@ TEST_F(NetToolTest, ResetToFactorySaysWhatItKeepsAndBringsTheDefaultsBack) {
 }
 
 // `watch` in one process sees what `lan set` and `autop run` send from others.
-TEST_F(NetToolTest, WatchShowsALanBroadcastAndAProvisioningRequest) {
+// Runs `watch` (with --json when asked) while making a LAN change and a provisioning request,
+// until both have been printed; returns what it printed. Bounded, so a broken watch fails.
+std::string WatchWhile(const std::string& home, bool json,
+                       const std::string& lan, const std::string& autop, int* exit_status) {
   int out[2];
-  ASSERT_EQ(pipe(out), 0);
+  if (pipe(out) != 0) return "";
   pid_t watcher = fork();
   if (watcher == 0) {
     dup2(out[1], 1);
     close(out[0]);
     close(out[1]);
-    setenv("PHONESETTING_HOME", home_.path().c_str(), 1);
+    setenv("PHONESETTING_HOME", home.c_str(), 1);
     setenv("PHONESETTING_STORE", "sqlite", 1);
-    execl(PS_TOOL_PATH, PS_TOOL_PATH, "watch", static_cast<char*>(nullptr));
+    if (json)
+      execl(PS_TOOL_PATH, PS_TOOL_PATH, "--json", "watch", static_cast<char*>(nullptr));
+    else
+      execl(PS_TOOL_PATH, PS_TOOL_PATH, "watch", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
-  const std::string lan = "broadcast message=1 param1=17 param2=0 (configuration changed, section 17)";
-  const std::string autop = "send target=3 message=5 param1=1 param2=0";
-  // Sent until the watcher has reported both (it may still be starting up); bounded so that a
-  // broken watch fails instead of hanging.
   std::string seen;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   while ((seen.find(lan) == std::string::npos || seen.find(autop) == std::string::npos) &&
          std::chrono::steady_clock::now() < deadline) {
     // A failing request must not leave the watcher running: check, stop, then report.
-    const int lan_exit = Run({"lan", "set", "ip=192.0.2.30"}).exit_code;
-    const int autop_exit = Run({"autop", "run", "1"}).exit_code;
+    const int lan_exit = RunTool(home, {"lan", "set", "ip=192.0.2.30"}).exit_code;
+    const int autop_exit = RunTool(home, {"autop", "run", "1"}).exit_code;
     EXPECT_EQ(lan_exit, 0);
     EXPECT_EQ(autop_exit, 0);
     if (lan_exit != 0 || autop_exit != 0) break;
@@ -236,9 +238,33 @@ TEST_F(NetToolTest, WatchShowsALanBroadcastAndAProvisioningRequest) {
   int status = 0;
   waitpid(watcher, &status, 0);
   close(out[0]);
+  *exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return seen;
+}
+
+TEST_F(NetToolTest, WatchShowsALanBroadcastAndAProvisioningRequest) {
+  const std::string lan = "broadcast message=1 param1=17 param2=0 (configuration changed, section 17)";
+  const std::string autop = "send target=3 message=5 param1=1 param2=0";
+  int status = -1;
+  const std::string seen = WatchWhile(home_.path(), false, lan, autop, &status);
   EXPECT_NE(seen.find(lan + "\n"), std::string::npos) << seen;
   EXPECT_NE(seen.find(autop + "\n"), std::string::npos) << seen;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(0, status);
+}
+
+// With --json each message is one JSON object on a line of its own.
+TEST_F(NetToolTest, WatchWithJsonPrintsOneObjectALine) {
+  const std::string lan =
+      "{\"broadcast\":true,\"target\":0,\"message\":1,\"param1\":17,\"param2\":0,";
+  const std::string autop = "{\"broadcast\":false,\"target\":3,\"message\":5,\"param1\":1,";
+  int status = -1;
+  const std::string seen = WatchWhile(home_.path(), true, lan, autop, &status);
+  EXPECT_NE(seen.find(lan), std::string::npos) << seen;
+  EXPECT_NE(seen.find(autop), std::string::npos) << seen;
+  std::stringstream lines(seen);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(line.front() == '{' && line.back() == '}') << line;
+  EXPECT_EQ(0, status);
 }
 
 }  // namespace

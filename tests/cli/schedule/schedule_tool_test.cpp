@@ -44,7 +44,7 @@ TEST_F(ScheduleToolTest, RelayStatusSaysWhetherAndWhy) {
   EXPECT_EQ("phonesetting: id 99 names no local schedule; the engine would drop it (give "
             "--force to store the list as it is)\n",
             refused.err);
-  EXPECT_EQ("\n", Run({"get", "51", "542"}).out);
+  EXPECT_EQ(1, Run({"get", "51", "542"}).exit_code);  // unset
   Ok({"relay", "set", "A", "ids=5/99/3/", "enable=1", "--force"});
   Ok({"relay", "set", "C", "ids=7/"});
   Ok({"relay", "set", "cloud1", "ids=9/"});
@@ -89,7 +89,8 @@ TEST_F(ScheduleToolTest, RelayStatusSaysWhetherAndWhy) {
   EXPECT_TRUE(Has(r.out, "{\"relay\":\"A\",\"enable\":1,\"ids\":\"5/99/3/\",\"level\":-1,"
                          "\"inside\":true,\"reason\":\"schedule 3 matches at 2025-12-22 09:30\""))
       << r.out;
-  EXPECT_TRUE(Has(r.out, "\"naming_no_schedule\":[99]}\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"naming_no_schedule\":[99]},")) << r.out;
+  EXPECT_EQ('[', r.out.front()) << r.out;
 
   // One relay: its answer is the exit status, for scripts.
   r = Run({"--at", "2025-12-22 09:30", "relay", "status", "A"});
@@ -160,7 +161,7 @@ TEST_F(ScheduleToolTest, ListsFlagRulesThatNeverMatch) {
   EXPECT_TRUE(Has(r.out, "  ! never matches: dates 2025-05-10 to 2025-03-15 end before they start"))
       << r.out;
   r = Run({"--json", "schedule", "list"});
-  EXPECT_TRUE(Has(r.out, "\"never_matches\":null}\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"never_matches\":null},")) << r.out;
 }
 
 TEST_F(ScheduleToolTest, DoorsByScheduleFollowPolarityAndReportLevels) {
@@ -175,6 +176,10 @@ TEST_F(ScheduleToolTest, DoorsByScheduleFollowPolarityAndReportLevels) {
   EXPECT_EQ("relay B closed by schedule: level 0; levels A=undriven B=0 C=0\n", r.out);
   EXPECT_EQ(1, r.exit_code);
   EXPECT_TRUE(Has(r.err, "relay B is not open by schedule; nothing driven")) << r.err;
+  // A power cycle lets go of every relay, as the hardware does.
+  Ok({"powercycle"});
+  r = Run({"relay", "open", "B"});
+  EXPECT_EQ("relay B opened by schedule: level 1; levels A=undriven B=1 C=undriven\n", r.out);
 }
 
 TEST_F(ScheduleToolTest, CardCheckAnswersWithTheReason) {

@@ -26,7 +26,8 @@ TEST(ReadOnlyVerbs, ChangeNothingInTheStore) {
   auto snapshot = [&] {
     std::string all;
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"export"}, {"schedule", "list"}, {"cardschedule", "list"}, {"holiday", "list"}})
+             {"export"}, {"changes"}, {"schedule", "list"}, {"cardschedule", "list"},
+             {"holiday", "list"}})
       all += run(args).out + "--\n";
     return all;
   };
@@ -51,6 +52,10 @@ TEST(ReadOnlyVerbs, ChangeNothingInTheStore) {
            {"account", "show", "0"},
            {"help", "relay"},
            {"version"},
+           {"changes"},
+           {"changes", "5"},
+           {"--json", "changes"},
+           {"describe", "schedule"},
        }) {
     ToolResult r = run(args);
     EXPECT_NE(2, r.exit_code) << args[0] << ": " << r.err;

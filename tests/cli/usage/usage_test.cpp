@@ -69,7 +69,7 @@ TEST_F(HelpTest, EveryFormOfAskingForAVerbsHelpGivesItAndExitsZero) {
   EXPECT_EQ(expected, ReferenceText("tests/cli/usage/expected/help_relay.txt", expected));
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"relay", "--help"}, {"relay", "-h"}, {"relay", "status", "--help"},
-           {"--help", "relay"}, {"--json", "relay", "-h"}, {"--at", "2025-01-01 10:00", "relay",
+           {"--help", "relay"}, {"--at", "2025-01-01 10:00", "relay",
                                                              "--help"}}) {
     ToolResult r = Run(args);
     EXPECT_EQ(r.exit_code, 0) << args[0] << " " << args[1];

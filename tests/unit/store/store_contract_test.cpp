@@ -189,6 +189,39 @@ TEST_P(StoreContract, PowerCycleKeepsSavedSectionsAndDropsUnsavedChanges) {
   EXPECT_EQ(5062, cfg_get_int(0, 18, 5060));
 }
 
+// The saved area as listed, and a removed live item: its factory default answers again, the
+// saved value stays until the section is saved, and a power cycle brings it back before that.
+TEST_P(StoreContract, SavedAreaIsListedAndARemovedItemAnswersItsDefault) {
+  ASSERT_EQ(0, cfg_set_string(51, 36, "1"));
+  ASSERT_EQ(0, cfg_set_string(51, 2, "two"));
+  ASSERT_EQ(0, cfg_save(51));
+  ASSERT_EQ(0, cfg_set_string(51, 2, "live"));
+  ASSERT_EQ(0, cfg_set_string(52, 1, "unsaved"));
+  std::vector<phonehost::StoreEntry> saved;
+  ASSERT_EQ(phonehost::StoreStatus::kOk, phonehost::ListSaved(-1, &saved));
+  ASSERT_EQ(2u, saved.size());
+  EXPECT_EQ(2, saved[0].item);
+  EXPECT_EQ("two", saved[0].value);
+  EXPECT_EQ(36, saved[1].item);
+  ASSERT_EQ(phonehost::StoreStatus::kOk, phonehost::ListSaved(52, &saved));
+  EXPECT_TRUE(saved.empty());
+
+  EXPECT_EQ(0, phonehost::RemoveLive(51, 36));
+  EXPECT_EQ(0, phonehost::RemoveLive(51, 36));  // holding none is no failure
+  EXPECT_EQ("7142", Text(51, 36));
+  std::string value;
+  EXPECT_EQ(phonehost::StoreStatus::kNotFound, phonehost::ReadLive(51, 36, &value));
+  EXPECT_EQ(phonehost::StoreStatus::kOk, phonehost::ReadFactoryDefault(51, 36, &value));
+  EXPECT_EQ("7142", value);
+  EXPECT_EQ(phonehost::StoreStatus::kNotFound, phonehost::ReadFactoryDefault(51, 2, &value));
+  ASSERT_EQ(0, phonehost::PowerCycle());
+  EXPECT_EQ("1", Text(51, 36));
+  EXPECT_EQ(0, phonehost::RemoveLive(51, 36));
+  ASSERT_EQ(0, cfg_save(51));
+  ASSERT_EQ(0, phonehost::PowerCycle());
+  EXPECT_EQ("7142", Text(51, 36));
+}
+
 TEST_P(StoreContract, ListLiveIsSortedBySectionAndItem) {
   cfg_set_string(26, 10, "c");
   cfg_set_string(0, 64, "b");

@@ -3,5 +3,6 @@
 target_sources(${AREA} PRIVATE
   ${CMAKE_SOURCE_DIR}/tools/phonesetting/Command.cpp
   ${CMAKE_SOURCE_DIR}/tools/phonesetting/Json.cpp
+  ${CMAKE_SOURCE_DIR}/tools/phonesetting/JsonForms.cpp
   ${CMAKE_SOURCE_DIR}/tools/phonesetting/Lists.cpp
   ${CMAKE_SOURCE_DIR}/tools/phonesetting/Records.cpp)

@@ -221,8 +221,8 @@ TEST_F(ToolRecordsTest, AListKindIsListedAddedSetAndRemovedThroughOneVerb) {
   EXPECT_EQ("3 code=\"\" schedules=\n7 code=1234 schedules=4,9\n",
             RunCli({"testdoor", "list"}).out);
   EXPECT_EQ(
-      "{\"id\":3,\"code\":\"\",\"schedules\":[]}\n{\"id\":7,\"code\":\"1234\","
-      "\"schedules\":[4,9]}\n",
+      "[{\"id\":3,\"code\":\"\",\"schedules\":[]},{\"id\":7,\"code\":\"1234\","
+      "\"schedules\":[4,9]}]\n",
       RunCli({"testdoor", "list"}, true).out);
 
   // The library gets what was listed.
