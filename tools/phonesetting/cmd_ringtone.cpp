@@ -1,4 +1,4 @@
-// `ringtone TEXT`: the ring tone that distinctive ringing gives a ring text.
+// `distinctive-ring TEXT`: the ring tone that distinctive ringing gives a ring text.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,4 +25,4 @@ int RunRingtone(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("ringtone", "RING_TEXT", "the distinctive ring tone of a ring text", RunRingtone);
+PS_CLI_COMMAND("distinctive-ring", "RING_TEXT", "the distinctive ring tone of a ring text", RunRingtone);

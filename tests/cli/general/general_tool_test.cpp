@@ -104,8 +104,8 @@ TEST_F(GeneralToolTest, RingtoneLooksUpTheDistinctiveRingingRows) {
   Out({"set", "26", "353", "Family"});
   Out({"set", "26", "1298", "Family"});
   Out({"set", "26", "1299", "Ring5.wav"});
-  EXPECT_EQ(Out({"ringtone", "Family"}), "Ring5.wav\n");
-  ToolResult r = Run({"ringtone", "Friends"});
+  EXPECT_EQ(Out({"distinctive-ring", "Family"}), "Ring5.wav\n");
+  ToolResult r = Run({"distinctive-ring", "Friends"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "phonesetting: no distinctive ring tone for \"Friends\"\n");
   EXPECT_EQ(r.out, "");
@@ -125,8 +125,8 @@ TEST_F(GeneralToolTest, BadInputExitsTwoAndChangesNothing) {
       {"xml-addresses", "set", "history=x"},
       {"key-volume", "set", "level=3"},
       {"date-display", "set", "mode=x"},
-      {"ringtone"},
-      {"ringtone", ""},
+      {"distinctive-ring"},
+      {"distinctive-ring", ""},
       {"dsskey-info"},
       {"dsskey-info", "show"},
       {"dsskey-info", "add", "50"},

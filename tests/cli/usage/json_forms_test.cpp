@@ -107,7 +107,7 @@ const std::vector<std::vector<std::string>> kLines = {
     {"reboot-schedule", "show"}, {"relay", "status"}, {"relay", "status", "C"},
     {"relay", "next", "A"}, {"relay", "timeline", "A"}, {"relay", "open", "A"},
     {"reset-options", "show"}, {"reset-to-factory", "--yes"}, {"ringtone", "show"},
-    {"ringtone", "Alert-Info"}, {"router", "show"}, {"save", "77"}, {"schedule", "list"},
+    {"distinctive-ring", "Alert-Info"}, {"router", "show"}, {"save", "77"}, {"schedule", "list"},
     {"set", "77", "1", "x"}, {"show"}, {"show", "77"}, {"sntp", "show"},
     {"softkey", "list"}, {"softkeytype", "list"}, {"status-notice", "obtaining-ip"},
     {"timezone", "list"}, {"version"}, {"vlan", "show"}, {"volume", "show"}, {"vpn", "show"},
