@@ -41,6 +41,14 @@ const char* StateName(int state) {
   }
 }
 
+// A task the manager calls downloading may still wait for its turn: transfers run one at a
+// time, and only a running one reports the bytes it has received.
+const char* ShownState(const DOWNLOAD_TASK_T& task) {
+  if (task.state == DOWNLOAD_STATE_DOWNLOADING && phonehost::TransferBytesArrived(task.file_path) < 0)
+    return "waiting";
+  return StateName(task.state);
+}
+
 // Workers' end notifications, so that --wait sleeps until something has changed. Never
 // destroyed: a detached worker may still be notifying while the process exits.
 std::mutex& g_mutex = *new std::mutex();
@@ -204,12 +212,12 @@ int RunStatus(cli::Context& context, const cli::Args& args) {
       std::fprintf(context.out,
                    "{\"state\":%s,\"type\":%d,\"age\":%d,\"valid_left\":%lld,\"size\":%ld,"
                    "\"url\":%s,\"path\":%s}\n",
-                   cli::JsonString(StateName(t.state)).c_str(), t.task_type, age,
+                   cli::JsonString(ShownState(t)).c_str(), t.task_type, age,
                    left > 0 ? left : 0LL, size, cli::JsonString(cli::ShownUrl(t.url, g_reveal)).c_str(),
                    cli::JsonString(t.file_path).c_str());
     } else {
       std::fprintf(context.out, "%-11s type %d  age %ds  valid %s  size %s  %s -> %s\n",
-                   StateName(t.state), t.task_type, age,
+                   ShownState(t), t.task_type, age,
                    left > 0 ? (std::to_string(left) + "s").c_str() : "run out",
                    size >= 0 ? (std::to_string(size) + " bytes").c_str() : "no file",
                    cli::ShownUrl(t.url, g_reveal).c_str(), t.file_path);

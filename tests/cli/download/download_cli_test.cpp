@@ -97,6 +97,20 @@ TEST_F(DownloadCliTest, BadInputIsOneLineAndExitTwo) {
   }
 }
 
+// Transfers run one at a time: of two held ones, at least the second waits its turn, and
+// status says so rather than "downloading".
+TEST_F(DownloadCliTest, StatusTellsATaskWaitingItsTurn) {
+  const std::string input = "download add " + server_.Url("/held/one") + " " + Path("one") +
+                            " --no-wait\n" + "download add " + server_.Url("/held/two") + " " +
+                            Path("two") + " --no-wait\n" + "download status\n";
+  ToolResult r = RunTool(home_.path(), {"shell"}, input);
+  server_.Release("one");
+  server_.Release("two");
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_NE(std::string::npos, r.out.find("\nwaiting     type ")) << r.out;
+  EXPECT_EQ(std::string::npos, r.out.find("finished")) << r.out;
+}
+
 TEST_F(DownloadCliTest, ShellSessionKeepsTasksBetweenLines) {
   const std::string a = server_.Url("/bytes/10");
   const std::string b = server_.Url("/bytes/20");
