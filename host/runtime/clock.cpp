@@ -16,7 +16,8 @@ namespace phonehost {
 namespace {
 
 std::mutex g_time_mutex;
-bool g_time_fixed = false;
+// Set and cleared under g_time_mutex; read without it, so that the real clock takes no lock.
+std::atomic<bool> g_time_fixed{false};
 PARSED_TIME_T g_fixed_time{};
 
 std::atomic<int> g_fixed_uptime{-1};
@@ -45,9 +46,21 @@ bool ParseLocalTime(const std::string& text, PARSED_TIME_T* out) {
   return true;
 }
 
+// The broken-down local time changes once a second: each thread keeps the last one it made,
+// so that a check reads the clock through the vDSO alone, without localtime_r.
+struct LocalSecond {
+  time_t seconds = -1;
+  PARSED_TIME_T parsed{};
+};
+thread_local LocalSecond t_second;
+
 void SystemLocalTime(PARSED_TIME_T* now) {
   struct timespec ts {};
   clock_gettime(CLOCK_REALTIME, &ts);
+  if (ts.tv_sec == t_second.seconds) {
+    *now = t_second.parsed;
+    return;
+  }
   struct tm local {};
   time_t seconds = ts.tv_sec;
   localtime_r(&seconds, &local);
@@ -59,12 +72,14 @@ void SystemLocalTime(PARSED_TIME_T* now) {
   now->minute = local.tm_min;
   now->hour = local.tm_hour;
   now->year_day = local.tm_yday;
+  t_second.seconds = seconds;
+  t_second.parsed = *now;
 }
 
 }  // namespace
 
 void LocalNow(PARSED_TIME_T* now) {
-  {
+  if (g_time_fixed.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> lock(g_time_mutex);
     if (g_time_fixed) {
       *now = g_fixed_time;
