@@ -102,6 +102,24 @@ TEST_F(RelayTest, HolidayClosesOnlyRelaysAAndB) {
   EXPECT_EQ(0, engine.CheckRelayASchedule());
 }
 
+// The calendar's answer is kept between checks: a date added or removed, or a new day, is
+// seen by the very next check.
+TEST_F(RelayTest, HolidayChangesAreSeenByTheNextCheck) {
+  CRelaySchedule engine;
+  engine.relay_schedules[0] = {Rule(2, "")};
+  EXPECT_EQ(0, engine.CheckRelayASchedule());
+  ASSERT_EQ(0, phonehost::AddHoliday("2025-03-26"));
+  EXPECT_EQ(-1, engine.CheckRelayASchedule());
+  ASSERT_EQ(0, phonehost::AddHoliday("2025-03-28"));
+  EXPECT_EQ(-1, engine.CheckRelayASchedule());
+  ASSERT_EQ(0, phonehost::RemoveHoliday("2025-03-26"));
+  EXPECT_EQ(0, engine.CheckRelayASchedule());
+  ASSERT_EQ(0, phonehost::SetFixedTime("2025-03-28 00:00"));
+  EXPECT_EQ(-1, engine.CheckRelayASchedule());
+  ASSERT_EQ(0, phonehost::UseMemoryStore());
+  EXPECT_EQ(0, engine.CheckRelayASchedule());
+}
+
 TEST_F(RelayTest, UnknownIdsAreRefused) {
   CRelaySchedule engine;
   EXPECT_EQ(-1, engine.CheckCloudRelaySchedule(2));
