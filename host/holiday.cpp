@@ -84,7 +84,7 @@ struct HolidayAnswer {
   RecordsVersionKey version;
   int answer = 0;
 };
-thread_local HolidayAnswer t_holiday;
+__attribute__((tls_model("initial-exec"))) thread_local HolidayAnswer t_holiday;
 
 int HolidayOn(int day) {
   RecordsVersionKey version;
@@ -109,10 +109,9 @@ int HolidayOn(int day) {
 int UserControl::CheckInHoliday(char* text, bool flag) {
   if (phonehost::JournalOn())
     phonehost::JournalRecord("CheckInHoliday", {text != nullptr ? text : "", flag ? "1" : "0"});
-  PARSED_TIME_T today{};
-  phonehost::LocalNow(&today);
+  const int32_t today = phonehost::LocalToday();
   phonehost::EnsureInitialized();
-  return phonehost::HolidayOn(ps::text::YearMonthDayOf(today));
+  return phonehost::HolidayOn(today);
 }
 
 UserControl* GetUserControl() {

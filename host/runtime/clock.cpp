@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/Text.h"
 #include "host/journal.h"
 #include "host/phonehost.h"
 #include "host/runtime/calendar.h"
@@ -52,7 +53,8 @@ struct LocalSecond {
   time_t seconds = -1;
   PARSED_TIME_T parsed{};
 };
-thread_local LocalSecond t_second;
+// Initial-exec: the host library is linked at start, and a check then reaches it without a call.
+__attribute__((tls_model("initial-exec"))) thread_local LocalSecond t_second;
 
 void SystemLocalTime(PARSED_TIME_T* now) {
   struct timespec ts {};
@@ -76,7 +78,44 @@ void SystemLocalTime(PARSED_TIME_T* now) {
   t_second.parsed = *now;
 }
 
+// The local date, for calls that need nothing finer: each thread keeps the span of real
+// time [from, until) over which it stays the day it read, up to the next local midnight and
+// at most a quarter of an hour (zone offsets change on quarter hours), and tests the span
+// against the coarse clock, which costs a fraction of a full reading and lags it by at most
+// a timer tick.
+struct LocalDay {
+  time_t from = 0;
+  time_t until = 0;
+  int32_t day = 0;
+};
+__attribute__((tls_model("initial-exec"))) thread_local LocalDay t_day;
+
+constexpr time_t kDaySpanLimit = 15 * 60;
+
 }  // namespace
+
+int32_t LocalToday() {
+  PARSED_TIME_T now;
+  if (!g_time_fixed.load(std::memory_order_acquire)) {
+    struct timespec coarse {};
+    if (clock_gettime(CLOCK_REALTIME_COARSE, &coarse) == 0 && coarse.tv_sec >= t_day.from &&
+        coarse.tv_sec < t_day.until)
+      return t_day.day;
+    struct timespec ts {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    SystemLocalTime(&now);
+    const time_t midnight = ts.tv_sec + (86400 - (now.hour * 3600 + now.minute * 60 + now.second));
+    const time_t quarter = (ts.tv_sec / kDaySpanLimit + 1) * kDaySpanLimit;
+    // The broken-down time is of ts or a later second (read after it): the span then ends
+    // early, never late.
+    t_day.from = ts.tv_sec;
+    t_day.until = midnight < quarter ? midnight : quarter;
+    t_day.day = ps::text::YearMonthDayOf(now);
+    return t_day.day;
+  }
+  LocalNow(&now);
+  return ps::text::YearMonthDayOf(now);
+}
 
 void LocalNow(PARSED_TIME_T* now) {
   if (g_time_fixed.load(std::memory_order_acquire)) {
