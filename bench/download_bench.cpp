@@ -1,5 +1,6 @@
-// Downloads through the task manager against a bare libcurl loop, from one loopback server in
-// the same process: one 50 MB file, and 200 files of 10 KB. Prints the throughput ratios.
+// Downloads through the task manager against bare libcurl loops, from loopback servers in the
+// same process: one 50 MB file, and 200 files of 10 KB (from a server that closes every
+// connection, and from one that keeps them). Prints the throughput ratios.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -28,11 +29,13 @@ constexpr size_t kLargeSize = 50u * 1024 * 1024;
 constexpr size_t kSmallSize = 10u * 1024;
 constexpr int kSmallFiles = 200;
 
-// HTTP/1.0-style answers from memory, one connection after the other, as both clients fetch
-// one file at a time.
+// Answers from memory. A closing server answers one request per connection, one connection
+// after the other; a keep-alive one serves each connection on its own thread, as many
+// requests as the client sends on it.
 class LoopbackHttp {
  public:
-  LoopbackHttp() : large_(kLargeSize, 'L'), small_(kSmallSize, 's') {
+  explicit LoopbackHttp(bool keep_alive)
+      : keep_alive_(keep_alive), large_(kLargeSize, 'L'), small_(kSmallSize, 's') {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
@@ -61,23 +64,37 @@ class LoopbackHttp {
     while (!stopping_) {
       int client = accept(listener_, nullptr, nullptr);
       if (client < 0) return;
-      Answer(client);
-      close(client);
+      if (!keep_alive_) {
+        std::string pending;
+        Answer(client, &pending);
+        close(client);
+        continue;
+      }
+      std::thread([this, client] {
+        std::string pending;
+        while (!stopping_ && Answer(client, &pending)) {
+        }
+        close(client);
+      }).detach();
     }
   }
-  void Answer(int client) {
-    std::string request;
+  // Answers one request; false when the connection is done.
+  bool Answer(int client, std::string* pending) {
     char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos) {
+    size_t end;
+    while ((end = pending->find("\r\n\r\n")) == std::string::npos) {
       ssize_t n = read(client, buffer, sizeof(buffer));
-      if (n <= 0) return;
-      request.append(buffer, static_cast<size_t>(n));
+      if (n <= 0) return false;
+      pending->append(buffer, static_cast<size_t>(n));
     }
-    const std::string* body = request.compare(0, 11, "GET /large ") == 0 ? &large_ : &small_;
+    const std::string* body = pending->compare(0, 11, "GET /large ") == 0 ? &large_ : &small_;
+    pending->erase(0, end + 4);
     std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body->size()) +
-                       "\r\nConnection: close\r\n\r\n";
-    if (!SendAll(client, head.data(), head.size())) return;
-    SendAll(client, body->data(), body->size());
+                       (keep_alive_ ? "\r\n\r\n" : "\r\nConnection: close\r\n\r\n");
+    // Head and body in one send: two small sends would meet Nagle and the delayed ACK.
+    if (body->size() <= kSmallSize) return SendAll(client, (head + *body).data(), head.size() + body->size());
+    if (!SendAll(client, head.data(), head.size())) return false;
+    return SendAll(client, body->data(), body->size());
   }
   static bool SendAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -89,6 +106,7 @@ class LoopbackHttp {
     return true;
   }
 
+  const bool keep_alive_;
   std::string large_;
   std::string small_;
   int listener_ = -1;
@@ -97,7 +115,8 @@ class LoopbackHttp {
   std::thread thread_;
 };
 
-LoopbackHttp* g_server = nullptr;
+LoopbackHttp* g_server = nullptr;       // closes every connection
+LoopbackHttp* g_keep_alive = nullptr;   // keeps them open
 std::string g_dir;
 
 std::string Target(int i) { return g_dir + "/file" + std::to_string(i); }
@@ -118,6 +137,18 @@ void BareFetch(const std::string& url, const std::string& path) {
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
   CURLcode code = curl_easy_perform(curl);
   curl_easy_cleanup(curl);
+  fclose(file);
+  if (code != CURLE_OK) std::fprintf(stderr, "bare fetch failed: %s\n", curl_easy_strerror(code));
+}
+
+// The best a bare loop does: one handle for every file, its connection kept.
+void BareFetchReused(CURL* curl, const std::string& url, const std::string& path) {
+  FILE* file = fopen(path.c_str(), "wb");
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
+  CURLcode code = curl_easy_perform(curl);
   fclose(file);
   if (code != CURLE_OK) std::fprintf(stderr, "bare fetch failed: %s\n", curl_easy_strerror(code));
 }
@@ -189,11 +220,27 @@ void BM_SmallFiles_BareCurl(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSmallFiles * kSmallSize));
 }
 
+// The server: 0 closes every connection, 1 keeps them open.
+LoopbackHttp* ServerOf(const benchmark::State& state) {
+  return state.range(0) == 0 ? g_server : g_keep_alive;
+}
+
+void BM_SmallFiles_BareCurlReused(benchmark::State& state) {
+  CURL* curl = curl_easy_init();
+  for (auto _ : state) {
+    for (int i = 0; i < kSmallFiles; ++i)
+      BareFetchReused(curl, ServerOf(state)->Url(SmallPath(i)), Target(i));
+    for (int i = 0; i < kSmallFiles; ++i) unlink(Target(i).c_str());
+  }
+  curl_easy_cleanup(curl);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSmallFiles * kSmallSize));
+}
+
 void BM_SmallFiles_TaskManager(benchmark::State& state) {
   std::vector<std::vector<DOWNLOAD_TASK_T>> batches;
   for (int i = 0; i < kSmallFiles; ++i) {
     if (i % kDownloadMaxTasks == 0) batches.emplace_back();
-    batches.back().push_back(Task(g_server->Url(SmallPath(i)), Target(i)));
+    batches.back().push_back(Task(ServerOf(state)->Url(SmallPath(i)), Target(i)));
   }
   for (auto _ : state)
     for (const auto& batch : batches) ManagerFetch(batch);
@@ -203,7 +250,8 @@ void BM_SmallFiles_TaskManager(benchmark::State& state) {
 BENCHMARK(BM_LargeFile_BareCurl)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LargeFile_TaskManager)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SmallFiles_BareCurl)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SmallFiles_TaskManager)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SmallFiles_BareCurlReused)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SmallFiles_TaskManager)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Keeps each run's throughput for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -213,7 +261,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       auto it = run.counters.find("bytes_per_second");
       std::string name = run.benchmark_name();
-      if (it != run.counters.end()) throughput_[name.substr(0, name.find('/'))] = it->second.value;
+      // The name up to its options ("/min_time:", "/real_time"), its arguments kept.
+      const size_t options = name.find("/min_time");
+      if (it != run.counters.end()) throughput_[name.substr(0, options)] = it->second.value;
     }
   }
   void PrintRatio(const char* what, const std::string& manager, const std::string& bare) {
@@ -237,16 +287,20 @@ int main(int argc, char** argv) {
   char dir[] = "/tmp/download-bench-XXXXXX";
   if (mkdtemp(dir) == nullptr) return 1;
   g_dir = dir;
-  g_server = new LoopbackHttp();
+  g_server = new LoopbackHttp(false);
+  g_keep_alive = new LoopbackHttp(true);
   CDownloadTaskManager::GetInstance()->SetTaskFinishedClearNotifyFunc(&OnWorkerEnd);
 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("one 50 MB file", "BM_LargeFile_TaskManager", "BM_LargeFile_BareCurl");
-  reporter.PrintRatio("200 files of 10 KB", "BM_SmallFiles_TaskManager", "BM_SmallFiles_BareCurl");
+  reporter.PrintRatio("200 files of 10 KB, closing server, vs a handle per file",
+                      "BM_SmallFiles_TaskManager/0", "BM_SmallFiles_BareCurl");
+  reporter.PrintRatio("200 files of 10 KB, keep-alive server, vs one reused handle",
+                      "BM_SmallFiles_TaskManager/1", "BM_SmallFiles_BareCurlReused/1");
 
   delete g_server;
-  rmdir(dir);
+  rmdir(dir);  // the keep-alive server's threads may still hold connections: left to the exit
   benchmark::Shutdown();
   return 0;
 }

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "host/holidays.h"
 #include "host/phonehost.h"
 #include "host/schedules.h"
 #include "platform/holiday.h"
 #include "platform/runtime.h"
 #include "platform/store.h"
+#include "platform/store_lists.h"
 #include "schedule/CardSchedule.h"
 #include "schedule/RelaySchedule.h"
 #include "schedule/ScheduleText.h"
@@ -36,18 +38,27 @@ namespace {
 
 namespace text = ps::schedule_text;
 
-// 2025-06-16 is a Monday. Seven rules miss at 12:00 (each kind once or more), the eighth hits.
-const char kNow[] = "2025-06-16 12:00";
-const phonehost::RelayScheduleRow kRules[] = {
-    {1, -1, 0, "20250101-20250331", "", ""},
-    {2, -1, 1, "", "0246", "08:00-17:00"},
-    {3, -1, 2, "", "", "06:00-07:30"},
-    {4, -1, 0, "20250601-20250630", "35", "09:00-18:00"},
-    {5, -1, 1, "", "12345", "13:00-18:00"},
-    {6, -1, 2, "", "", "-"},
-    {7, -1, 2, "", "", "18:00-23:59"},
-    {8, -1, 2, "", "", "11:30-12:30"},
-};
+// The benchmarks run on the real clock: the rules are made from the local time at start so
+// that seven miss (each kind once or more) and the eighth, a whole-day window, hits.
+std::vector<phonehost::RelayScheduleRow> MakeRules() {
+  PARSED_TIME_T now;
+  rl_get_parsedtime(&now);
+  const std::string today = std::to_string(now.week_day);
+  std::string other_days;
+  for (int day = 0; day <= 6; ++day)
+    if (day != now.week_day) other_days += std::to_string(day);
+  const std::string year = std::to_string(now.year);
+  return {
+      {1, -1, 0, "20000101-20001231", "", ""},
+      {2, -1, 1, "", other_days, ""},
+      {3, -1, 2, "", "", "-"},
+      {4, -1, 0, year + "0101-" + year + "1231", other_days, ""},
+      {5, -1, 1, "", today, "-"},
+      {6, -1, 2, "", "", "-"},
+      {7, -1, 2, "", "", "25:00-26:00"},
+      {8, -1, 2, "", "", ""},
+  };
+}
 
 // The same rules as a hand-written checker holds them: minutes, YYYYMMDD numbers, day bits.
 struct ParsedRule {
@@ -60,7 +71,7 @@ struct ParsedRule {
 
 std::vector<ParsedRule> ParseRules() {
   std::vector<ParsedRule> parsed;
-  for (const auto& row : kRules) {
+  for (const auto& row : MakeRules()) {
     ParsedRule rule{row.type, 0, 0, 0, false, false, 0, 0};
     text::ParseDateRange(row.date_range.c_str(), 64, &rule.first, &rule.last);
     for (char c : row.week_days) rule.days |= 1u << (c - '0');
@@ -91,29 +102,57 @@ int HandCheck(const std::vector<ParsedRule>& rules) {
   return -1;
 }
 
-void SetUpHost() {
-  phonehost::UseMemoryStore();
-  phonehost::SetLogLevel(phonehost::LogLevel::None);
-  phonehost::SetFixedTime(kNow);
+// Both stores hold the same data: the eight rules on relays A and C, ten holidays (none of
+// them today), sixteen card schedules.
+void FillStore() {
   std::string ids, error;
-  for (const auto& row : kRules) {
+  for (const auto& row : MakeRules()) {
     phonehost::AddRelaySchedule(row, &error);
     ids += std::to_string(row.id) + "/";
   }
   cfg_set_string(51, 542, ids.c_str());
   cfg_set_string(51, 546, ids.c_str());
+  for (int month = 1; month <= 10; ++month)
+    phonehost::AddHoliday("2000-" + std::string(month < 10 ? "0" : "") + std::to_string(month) +
+                          "-15");
+  PARSED_TIME_T now;
+  rl_get_parsedtime(&now);
+  char today[40];
+  snprintf(today, sizeof(today), "%04d-%02d-%02d", now.year, now.month + 1, now.day);
+  // Bits of today's weekday group only (Monday bits 24-27 .. Saturday 4-7, Sunday 0-3).
+  const int today_mask = 1 << (now.week_day == 0 ? 0 : (7 - now.week_day) * 4);
   for (int id = 1; id <= 16; ++id) {
     phonehost::CardScheduleRow card;
     card.id = id;
     card.mode = id % 3;
-    card.week_mask = id % 3 == 0 ? 0 : 0x0111110;  // Tuesday..Saturday: misses on Monday
-    card.start_date = "2025-01-01";
-    card.end_date = "2025-12-31";
-    card.start_time = "06:00";
-    card.end_time = "07:00";
-    if (id == 13) card = {13, 2, 0x1000000, "2025-06-01", "2025-06-30", "11:00", "13:00"};
+    card.week_mask = id % 3 == 0 ? 0 : 0x1111111 & ~(0xF * today_mask);  // misses today
+    card.start_date = "2000-01-01";
+    card.end_date = "2000-12-31";
+    card.start_time = "25:00";
+    card.end_time = "26:00";
+    if (id == 13) card = {13, 2, today_mask, today, today, "00:00", "23:59"};
     phonehost::AddCardSchedule(card, &error);
   }
+}
+
+enum class StoreKind { kMemory, kSqlite };
+std::string g_sqlite_dir;
+
+// Makes `kind` the store in use, with the data above.
+void UseStore(StoreKind kind) {
+  if (kind == StoreKind::kMemory) {
+    phonehost::UseMemoryStore();
+    FillStore();
+    return;
+  }
+  const bool first = g_sqlite_dir.empty();
+  if (first) {
+    char pattern[] = "/tmp/schedule-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    g_sqlite_dir = pattern;
+  }
+  phonehost::UseSqliteStore(g_sqlite_dir);
+  if (first) FillStore();
 }
 
 void CountAllocations(benchmark::State& state, long before) {
@@ -121,28 +160,37 @@ void CountAllocations(benchmark::State& state, long before) {
       static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 
+StoreKind KindOf(const benchmark::State& state) {
+  return state.range(0) == 0 ? StoreKind::kMemory : StoreKind::kSqlite;
+}
+
 void BM_HandLoop(benchmark::State& state) {
+  UseStore(KindOf(state));
   const std::vector<ParsedRule> rules = ParseRules();
   const long before = g_allocations.load();
   for (auto _ : state) benchmark::DoNotOptimize(HandCheck(rules));
   CountAllocations(state, before);
   if (HandCheck(rules) != 0) state.SkipWithError("the hand loop misses the eighth rule");
 }
-BENCHMARK(BM_HandLoop);
+BENCHMARK(BM_HandLoop)->Arg(0)->Arg(1);
 
-// Relay A's hand-written twin also asks the holiday calendar first, as relay A must.
+// Relay A's hand-written twin: the holiday answer is known before the loop.
 void BM_HandLoopWithHoliday(benchmark::State& state) {
+  UseStore(KindOf(state));
   const std::vector<ParsedRule> rules = ParseRules();
+  const bool holiday = GetUserControl()->CheckInHoliday(nullptr, false) != 0;
+  benchmark::DoNotOptimize(holiday);
   const long before = g_allocations.load();
   for (auto _ : state) {
-    int answer = GetUserControl()->CheckInHoliday(nullptr, false) != 0 ? -1 : HandCheck(rules);
+    int answer = holiday ? -1 : HandCheck(rules);
     benchmark::DoNotOptimize(answer);
   }
   CountAllocations(state, before);
 }
-BENCHMARK(BM_HandLoopWithHoliday);
+BENCHMARK(BM_HandLoopWithHoliday)->Arg(0)->Arg(1);
 
 void BM_CheckRelayASchedule(benchmark::State& state) {
+  UseStore(KindOf(state));
   CRelaySchedule engine;
   engine.ReloadRelayASchedule();
   if (engine.relay_schedules[0].size() != 8 || engine.CheckRelayASchedule() != 0)
@@ -151,10 +199,11 @@ void BM_CheckRelayASchedule(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(engine.CheckRelayASchedule());
   CountAllocations(state, before);
 }
-BENCHMARK(BM_CheckRelayASchedule);
+BENCHMARK(BM_CheckRelayASchedule)->Arg(0)->Arg(1);
 
 // Relay C walks the same rules without asking the holiday calendar: the engine alone.
 void BM_CheckRelayCSchedule(benchmark::State& state) {
+  UseStore(KindOf(state));
   CRelaySchedule engine;
   engine.ReloadRelayCSchedule();
   if (engine.CheckRelayCSchedule() != 0) state.SkipWithError("relay C does not match");
@@ -162,14 +211,37 @@ void BM_CheckRelayCSchedule(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(engine.CheckRelayCSchedule());
   CountAllocations(state, before);
 }
-BENCHMARK(BM_CheckRelayCSchedule);
+BENCHMARK(BM_CheckRelayCSchedule)->Arg(0)->Arg(1);
 
 void BM_HolidayCheckOnly(benchmark::State& state) {
+  UseStore(KindOf(state));
   const long before = g_allocations.load();
   for (auto _ : state) benchmark::DoNotOptimize(GetUserControl()->CheckInHoliday(nullptr, false));
   CountAllocations(state, before);
 }
-BENCHMARK(BM_HolidayCheckOnly);
+BENCHMARK(BM_HolidayCheckOnly)->Arg(0)->Arg(1);
+
+// The local relay list out of `rules` schedules, half of them local, half cloud.
+void BM_ScheduleListBySource(benchmark::State& state) {
+  const int rules = static_cast<int>(state.range(1));
+  if (state.range(0) == 0) {
+    phonehost::UseMemoryStore();
+  } else {
+    char pattern[] = "/tmp/schedule-list-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return state.SkipWithError("no temporary directory");
+    phonehost::UseSqliteStore(pattern);
+  }
+  std::string error;
+  for (int id = 1; id <= rules; ++id)
+    phonehost::AddRelaySchedule({id, id % 2 == 0 ? 0 : -1, 2, "", "", "08:00-17:00"}, &error);
+  for (auto _ : state) {
+    SCHEDULE_LIST_NODE_T* head = cfg_get_schedule_list_by_source(-1);
+    benchmark::DoNotOptimize(head);
+    cfg_destroy_schedule_list(head);
+  }
+  state.SetComplexityN(rules);
+}
+BENCHMARK(BM_ScheduleListBySource)->Args({0, 100})->Args({0, 1000})->Args({1, 100})->Args({1, 1000});
 
 DOOR_KEY_T CardKey() {
   DOOR_KEY_T key;
@@ -181,6 +253,7 @@ DOOR_KEY_T CardKey() {
 }
 
 void BM_CheckCardStatus(benchmark::State& state) {
+  UseStore(KindOf(state));
   CCardSchedule cards;
   DOOR_KEY_T key = CardKey();
   if (cards.CheckCardStatus(&key) != 0) state.SkipWithError("the key does not pass");
@@ -188,10 +261,11 @@ void BM_CheckCardStatus(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(cards.CheckCardStatus(&key));
   CountAllocations(state, before);
 }
-BENCHMARK(BM_CheckCardStatus);
+BENCHMARK(BM_CheckCardStatus)->Arg(0)->Arg(1);
 
 // The card decision over the same 16 schedules already fetched and parsed.
 void BM_CardHandLoop(benchmark::State& state) {
+  UseStore(KindOf(state));
   struct Parsed {
     int id, mode, mask;
     int32_t first, last;
@@ -228,21 +302,27 @@ void BM_CardHandLoop(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(check());
   CountAllocations(state, before);
 }
-BENCHMARK(BM_CardHandLoop);
+BENCHMARK(BM_CardHandLoop)->Arg(0)->Arg(1);
 
-// Keeps each benchmark's time per iteration to print the ratios after the run.
+// Keeps each benchmark's time per iteration to print the ratios after the run (run with
+// --benchmark_repetitions=N to take the fastest of N).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // The fastest of the repetitions: on a shared machine the others carry its noise.
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const std::string name = run.run_name.str();
+      auto found = times_.find(name);
+      const double time = run.GetAdjustedRealTime();
+      if (found == times_.end() || time < found->second) times_[name] = time;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
-  void PrintRatio(const char* name, const char* baseline) const {
+  void PrintRatio(const std::string& name, const std::string& baseline) const {
     auto a = times_.find(name), b = times_.find(baseline);
     if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-    std::printf("%-24s / %-24s = %.2f\n", name, baseline, a->second / b->second);
+    std::printf("%-32s / %-32s = %.2f\n", name.c_str(), baseline.c_str(), a->second / b->second);
   }
 
  private:
@@ -252,16 +332,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  SetUpHost();
+  phonehost::SetLogLevel(phonehost::LogLevel::None);
+  phonehost::ClearFixedTime();
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nratios (time per check):\n");
-  reporter.PrintRatio("BM_CheckRelayASchedule", "BM_HandLoop");
-  reporter.PrintRatio("BM_CheckRelayASchedule", "BM_HandLoopWithHoliday");
-  reporter.PrintRatio("BM_CheckRelayCSchedule", "BM_HandLoop");
-  reporter.PrintRatio("BM_HolidayCheckOnly", "BM_HandLoop");
-  reporter.PrintRatio("BM_CheckCardStatus", "BM_CardHandLoop");
+  std::printf("\nratios (time per check; /0 memory store, /1 SQLite store):\n");
+  for (const char* store : {"/0", "/1"}) {
+    auto name = [store](const char* benchmark) { return std::string(benchmark) + store; };
+    reporter.PrintRatio(name("BM_CheckRelayASchedule"), name("BM_HandLoopWithHoliday"));
+    reporter.PrintRatio(name("BM_CheckRelayCSchedule"), name("BM_HandLoop"));
+    reporter.PrintRatio(name("BM_HolidayCheckOnly"), name("BM_HandLoop"));
+    reporter.PrintRatio(name("BM_CheckCardStatus"), name("BM_CardHandLoop"));
+  }
+  reporter.PrintRatio("BM_ScheduleListBySource/0/1000", "BM_ScheduleListBySource/0/100");
+  reporter.PrintRatio("BM_ScheduleListBySource/1/1000", "BM_ScheduleListBySource/1/100");
   benchmark::Shutdown();
   return 0;
 }

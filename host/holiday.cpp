@@ -73,13 +73,45 @@ std::vector<std::string> ListHolidays() {
 
 }  // namespace phonehost
 
+namespace phonehost {
+namespace {
+
+// The last answer of this thread, for one day and one state of the records: relays ask at
+// every check, and the calendar changes seldom.
+struct HolidayAnswer {
+  bool valid = false;
+  int day = 0;
+  RecordsVersionKey version;
+  int answer = 0;
+};
+__attribute__((tls_model("initial-exec"))) thread_local HolidayAnswer t_holiday;
+
+int HolidayOn(int day) {
+  RecordsVersionKey version;
+  const bool known = RecordsVersion(&version);
+  if (known && t_holiday.valid && t_holiday.day == day && t_holiday.version == version)
+    return t_holiday.answer;
+  std::vector<std::pair<int, std::string>> records;
+  if (ListRecords(kHolidayKind, &records) != StoreStatus::kOk) return 0;
+  int answer = 0;
+  for (const auto& record : records)
+    if (record.first == day) answer = 1;
+  t_holiday.valid = known;
+  t_holiday.day = day;
+  t_holiday.version = version;
+  t_holiday.answer = answer;
+  return answer;
+}
+
+}  // namespace
+}  // namespace phonehost
+
 int UserControl::CheckInHoliday(char* text, bool flag) {
   if (phonehost::JournalOn())
     phonehost::JournalRecord("CheckInHoliday", {text != nullptr ? text : "", flag ? "1" : "0"});
-  PARSED_TIME_T today{};
-  phonehost::LocalNow(&today);
+  const int32_t today = phonehost::LocalToday();
   phonehost::EnsureInitialized();
-  return phonehost::Contains(ps::text::YearMonthDayOf(today)) ? 1 : 0;
+  return phonehost::HolidayOn(today);
 }
 
 UserControl* GetUserControl() {

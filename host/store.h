@@ -3,6 +3,8 @@
 #ifndef HOST_STORE_H
 #define HOST_STORE_H
 
+#include <stdint.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +83,18 @@ int PutRecord(const std::string& kind, int key, const std::string& text);
 // Every kind that holds a row, sorted (an export walks them); kFailed when it cannot be read.
 StoreStatus ListRecordKinds(std::vector<std::string>* kinds);
 int DeleteRecord(const std::string& kind, int key);
+
+// Names the state of the records: equal keys mean that no record of any kind has changed
+// since (a switch of store included). Read without a system call. False when the store
+// cannot tell; then whatever was derived from the records is read again.
+struct RecordsVersionKey {
+  const void* store = nullptr;
+  uint64_t stamp = 0;
+  bool operator==(const RecordsVersionKey& other) const {
+    return store == other.store && stamp == other.stamp;
+  }
+};
+bool RecordsVersion(RecordsVersionKey* version);
 
 }  // namespace phonehost
 

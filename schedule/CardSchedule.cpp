@@ -63,6 +63,62 @@ int CCardSchedule::CheckCardStatus(DOOR_KEY_T* key) {
   return CheckCardSchedule(key);
 }
 
+namespace {
+
+// The three schedule tests against one reading of the clock, taken when first needed, so
+// that a search reads it once and judges every schedule at the same minute.
+class Clock {
+ public:
+  const PARSED_TIME_T& Now() {
+    if (!read_) {
+      now_ = ps::LocalNow();
+      read_ = true;
+    }
+    return now_;
+  }
+
+ private:
+  bool read_ = false;
+  PARSED_TIME_T now_;
+};
+
+int TimeAt(const CARD_SCHEDULE_T& schedule, Clock* clock) {
+  const decision::Window window = decision::ReadWindow(schedule);
+  if (window.whole_day) {
+    rl_log_debug("%s-%d: timestamp is empty", "CheckCardScheduleTime", __LINE__);
+    return 0;
+  }
+  const PARSED_TIME_T& now = clock->Now();
+  rl_log_debug("%s-%d:parsedtime hour %d min %d", "CheckCardScheduleTime", __LINE__, now.hour,
+               now.minute);
+  // A time that does not read as hours:minutes logs zeros and never matches.
+  rl_log_err("%s-%d:: start hour %d", "CheckCardScheduleTime", __LINE__, window.start_hour);
+  rl_log_err("%s-%d:: start min %d", "CheckCardScheduleTime", __LINE__, window.start_minute);
+  rl_log_err("%s-%d:: end hour %d", "CheckCardScheduleTime", __LINE__, window.end_hour);
+  rl_log_err("%s-%d:: end min %d", "CheckCardScheduleTime", __LINE__, window.end_minute);
+  if (!decision::WindowAdmits(window, now)) return -1;
+  rl_log_debug("%s-%d: schedule time valid", "CheckCardScheduleTime", __LINE__);
+  return 0;
+}
+
+int WeekAt(const CARD_SCHEDULE_T& schedule, Clock* clock) {
+  if (schedule.week_mask == 0) return 0;
+  const PARSED_TIME_T& now = clock->Now();
+  rl_log_debug("%s-%d:parsedtime week %d", "CheckCardScheduleWeek", __LINE__, now.week_day);
+  if (!decision::WeekdayAdmits(schedule, now)) return -1;
+  return TimeAt(schedule, clock);
+}
+
+int DateAt(const CARD_SCHEDULE_T& schedule, Clock* clock) {
+  // Whole dates as YYYYMMDD numbers: a range may span months and year ends.
+  if (!decision::DatesAdmit(schedule, clock->Now())) return -1;
+  if (WeekAt(schedule, clock) != 0) return -1;
+  if (TimeAt(schedule, clock) != 0) return -1;
+  return 0;
+}
+
+}  // namespace
+
 int CCardSchedule::CheckCardSchedule(DOOR_KEY_T* key) {
   if (key == nullptr) return -1;
   CARD_SCHEDULE_T* head = cfg_get_cardschedule_list();
@@ -70,6 +126,7 @@ int CCardSchedule::CheckCardSchedule(DOOR_KEY_T* key) {
     rl_log_err("%s-%d scheduel_header is null", "CheckCardSchedule", __LINE__);
     return -1;
   }
+  Clock clock;
   int result = -1;
   for (CARD_SCHEDULE_T* schedule = head; schedule != nullptr && result != 0;
        schedule = schedule->next) {
@@ -77,13 +134,13 @@ int CCardSchedule::CheckCardSchedule(DOOR_KEY_T* key) {
       if (key->schedule_ids[i] != schedule->schedule_id) continue;
       const decision::Test test = decision::TestOf(schedule->schedule_mode);
       if (test == decision::Test::kTime) {
-        result = CheckCardScheduleTime(schedule);
+        result = TimeAt(*schedule, &clock);
         rl_log_debug("%s-%d:: Only Time ret %d", "CheckCardSchedule", __LINE__, result);
       } else if (test == decision::Test::kWeek) {
-        result = CheckCardScheduleWeek(schedule);
+        result = WeekAt(*schedule, &clock);
         rl_log_debug("%s-%d:: Only Days ret %d", "CheckCardSchedule", __LINE__, result);
       } else if (test == decision::Test::kDate) {
-        result = CheckCardScheduleDate(schedule);
+        result = DateAt(*schedule, &clock);
         rl_log_debug("%s-%d:: Normal %d", "CheckCardSchedule", __LINE__, result);
       }
       if (result == 0) break;
@@ -98,39 +155,18 @@ int CCardSchedule::CheckCardScheduleTime(CARD_SCHEDULE_T* schedule) {
     rl_log_err("%s-%d::bad parameters", "CheckCardScheduleTime", __LINE__);
     return -1;
   }
-  const decision::Window window = decision::ReadWindow(*schedule);
-  if (window.whole_day) {
-    rl_log_debug("%s-%d: timestamp is empty", "CheckCardScheduleTime", __LINE__);
-    return 0;
-  }
-  const PARSED_TIME_T now = ps::LocalNow();
-  rl_log_debug("%s-%d:parsedtime hour %d min %d", "CheckCardScheduleTime", __LINE__, now.hour,
-               now.minute);
-  // A time that does not read as hours:minutes logs zeros and never matches.
-  rl_log_err("%s-%d:: start hour %d", "CheckCardScheduleTime", __LINE__, window.start_hour);
-  rl_log_err("%s-%d:: start min %d", "CheckCardScheduleTime", __LINE__, window.start_minute);
-  rl_log_err("%s-%d:: end hour %d", "CheckCardScheduleTime", __LINE__, window.end_hour);
-  rl_log_err("%s-%d:: end min %d", "CheckCardScheduleTime", __LINE__, window.end_minute);
-  if (!decision::WindowAdmits(window, now)) return -1;
-  rl_log_debug("%s-%d: schedule time valid", "CheckCardScheduleTime", __LINE__);
-  return 0;
+  Clock clock;
+  return TimeAt(*schedule, &clock);
 }
 
 int CCardSchedule::CheckCardScheduleWeek(CARD_SCHEDULE_T* schedule) {
   if (schedule == nullptr) return -1;
-  if (schedule->week_mask == 0) return 0;
-  const PARSED_TIME_T now = ps::LocalNow();
-  rl_log_debug("%s-%d:parsedtime week %d", "CheckCardScheduleWeek", __LINE__, now.week_day);
-  if (!decision::WeekdayAdmits(*schedule, now)) return -1;
-  return CheckCardScheduleTime(schedule);
+  Clock clock;
+  return WeekAt(*schedule, &clock);
 }
 
 int CCardSchedule::CheckCardScheduleDate(CARD_SCHEDULE_T* schedule) {
   if (schedule == nullptr) return -1;
-  const PARSED_TIME_T now = ps::LocalNow();
-  // Whole dates as YYYYMMDD numbers: a range may span months and year ends.
-  if (!decision::DatesAdmit(*schedule, now)) return -1;
-  if (CheckCardScheduleWeek(schedule) != 0) return -1;
-  if (CheckCardScheduleTime(schedule) != 0) return -1;
-  return 0;
+  Clock clock;
+  return DateAt(*schedule, &clock);
 }

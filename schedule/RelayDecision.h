@@ -57,6 +57,58 @@ inline int RuleAt(const RELAY_SCHEDULE_T& rule, const PARSED_TIME_T& now) {
   }
 }
 
+// A rule read once, for checks that run far more often than rules change: judges exactly as
+// RuleAt does on the record it was read from.
+struct ParsedRule {
+  int32_t type;
+  bool dates_read;     // date_range reads as two days
+  int32_t first, last;
+  bool any_day;        // week_days empty: no weekday test
+  uint16_t day_bits;   // bit d: the digit d is in week_days
+  schedule_text::Window window;
+};
+
+inline ParsedRule Parse(const RELAY_SCHEDULE_T& rule) {
+  ParsedRule parsed{};
+  parsed.type = rule.schedule_type;
+  parsed.dates_read = schedule_text::ParseDateRange(rule.date_range, sizeof(rule.date_range),
+                                                    &parsed.first, &parsed.last);
+  parsed.any_day = rule.week_days[0] == '\0';
+  for (int day = 0; day <= 9; ++day)
+    if (schedule_text::NamesWeekday(rule.week_days, sizeof(rule.week_days), day))
+      parsed.day_bits = static_cast<uint16_t>(parsed.day_bits | 1u << day);
+  parsed.window = schedule_text::ParseTimeWindow(rule.time_range, sizeof(rule.time_range));
+  return parsed;
+}
+
+// The clock reading as the parsed rules need it.
+struct Moment {
+  int minute;     // of the day
+  int32_t today;  // YYYYMMDD
+  int week_day;
+};
+
+inline Moment MomentOf(const PARSED_TIME_T& now) {
+  return {MinuteOfDay(now), text::YearMonthDayOf(now), now.week_day};
+}
+
+inline int ParsedRuleAt(const ParsedRule& rule, const Moment& now) {
+  const int time = schedule_text::WindowAdmits(rule.window, now.minute) ? 0 : -1;
+  const bool named = now.week_day >= 0 && now.week_day <= 9 && (rule.day_bits >> now.week_day & 1u);
+  const int week = rule.any_day ? 0 : (named ? time : -1);
+  switch (rule.type) {
+    case 0:
+      if (!rule.dates_read || now.today < rule.first || now.today > rule.last) return -1;
+      return week != 0 ? -1 : time;
+    case 1:
+      return week;
+    case 2:
+      return time;
+    default:
+      return 1;
+  }
+}
+
 // Local relays A and B (0, 1) stay shut on a holiday; C and the cloud relays never ask.
 constexpr bool AsksHoliday(bool cloud, int relay) { return !cloud && (relay == 0 || relay == 1); }
 

@@ -96,7 +96,81 @@ const SCHEDULE_LIST_NODE_T* FindNode(const SCHEDULE_LIST_NODE_T* head, int32_t i
   return nullptr;
 }
 
+// The text fields of a rule, in the order a kept copy holds them.
+constexpr size_t kFieldSize = 64;
+constexpr size_t kWordsPerField = kFieldSize / sizeof(uint64_t);
+
+const char* FieldOf(const RELAY_SCHEDULE_T& rule, int field) {
+  return field == 0 ? rule.date_range : field == 1 ? rule.week_days : rule.time_range;
+}
+
+// How many 8-byte words of a field hold its text and terminator: the bytes past the
+// terminator are never read by the parsers, so they need not match.
+uint8_t WordsOfText(const char* field) {
+  const size_t length = text::BoundedLength(field, kFieldSize);
+  return static_cast<uint8_t>(length >= kFieldSize ? kWordsPerField : length / 8 + 1);
+}
+
+bool SameWords(const char* a, const char* b, unsigned words) {
+  for (unsigned i = 0; i < words; ++i) {
+    uint64_t x, y;
+    memcpy(&x, a + 8 * i, sizeof(x));
+    memcpy(&y, b + 8 * i, sizeof(y));
+    if (x != y) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+// Per local relay, the rules of relay_schedules as last read, each beside the texts it was
+// read from. Guarded by the relay's mutex.
+namespace ps {
+
+struct RelayRuleCache {
+  struct Entry {
+    int32_t type;
+    uint8_t words[3];
+    alignas(8) char fields[3][kFieldSize];
+    decision::ParsedRule parsed;
+
+    bool Matches(const RELAY_SCHEDULE_T& rule) const {
+      return type == rule.schedule_type && SameWords(FieldOf(rule, 0), fields[0], words[0]) &&
+             SameWords(FieldOf(rule, 1), fields[1], words[1]) &&
+             SameWords(FieldOf(rule, 2), fields[2], words[2]);
+    }
+
+    void Read(const RELAY_SCHEDULE_T& rule) {
+      type = rule.schedule_type;
+      for (int field = 0; field < 3; ++field) {
+        memcpy(fields[field], FieldOf(rule, field), kFieldSize);
+        words[field] = WordsOfText(fields[field]);
+      }
+      parsed = decision::Parse(rule);
+    }
+  };
+  std::vector<Entry> entries;
+
+  // Brings the kept rules up to `rules`; allocates only when the number of rules grows.
+  void Follow(const std::vector<RELAY_SCHEDULE_T>& rules) {
+    if (entries.size() != rules.size()) {
+      entries.resize(rules.size());
+      for (size_t i = 0; i < rules.size(); ++i) entries[i].Read(rules[i]);
+      return;
+    }
+    for (size_t i = 0; i < rules.size(); ++i)
+      if (!entries[i].Matches(rules[i])) entries[i].Read(rules[i]);
+  }
+
+  int Decide(const PARSED_TIME_T& now) const {
+    const decision::Moment moment = decision::MomentOf(now);
+    for (const Entry& entry : entries)
+      if (decision::ParsedRuleAt(entry.parsed, moment) == 0) return 0;
+    return -1;
+  }
+};
+
+}  // namespace ps
 
 CRelaySchedule* CRelaySchedule::instance = nullptr;
 
@@ -112,6 +186,7 @@ CRelaySchedule::CRelaySchedule() {
     pthread_mutex_init(&relay_mutex[relay], nullptr);
     relay_enable[relay] = cfg_get_int(kSection, kRelayEnableItem[relay], 0);
     opened_by_schedule[relay] = 1;
+    parsed_rules_[relay] = new ps::RelayRuleCache();
   }
   // The enables first, then the id lists: the store sees the reads in that order.
   for (int relay = 0; relay < 3; ++relay) {
@@ -125,6 +200,7 @@ CRelaySchedule::CRelaySchedule() {
 CRelaySchedule::~CRelaySchedule() {
   for (int relay = 0; relay < 3; ++relay) {
     relay_schedules[relay].clear();
+    delete parsed_rules_[relay];
     pthread_mutex_destroy(&relay_mutex[relay]);
   }
   for (int id = 0; id < 2; ++id) cloud_relay_schedules[id].clear();
@@ -166,7 +242,9 @@ int CRelaySchedule::CheckLocalRelay(int relay) {
   if (holiday) return -1;
   MutexGuard guard(&relay_mutex[relay]);
   if (relay_schedules[relay].empty()) return -1;
-  return decision::Decide(relay_schedules[relay], ps::LocalNow(), false).answer;
+  ps::RelayRuleCache& parsed = *parsed_rules_[relay];
+  parsed.Follow(relay_schedules[relay]);
+  return parsed.Decide(ps::LocalNow());
 }
 
 int CRelaySchedule::CheckRelayASchedule() { return CheckLocalRelay(0); }

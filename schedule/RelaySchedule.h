@@ -10,6 +10,10 @@
 
 #include "frame/Export.h"
 
+namespace ps {
+struct RelayRuleCache;
+}
+
 // One schedule rule, as loaded from the store's schedule list.
 typedef struct RELAY_SCHEDULE_T {
   int32_t schedule_type;  // 0 date range, 1 weekly, 2 daily time window
@@ -81,6 +85,10 @@ class PS_EXPORT CRelaySchedule {
   pthread_mutex_t relay_mutex[3];
 
  private:
+  // A loaded rule read once, with the record texts it was read from: a check compares them
+  // with relay_schedules (which callers may write directly) and reads again only what differs.
+  ps::RelayRuleCache* parsed_rules_[3];
+
   int CheckLocalRelay(int relay);
   void ReloadLocalRelay(int relay, const char* function);
 };

@@ -189,13 +189,79 @@ void Fill(const ListKind& kind, const ListRow& row, unsigned char* node) {
   }
 }
 
-std::vector<ListRow> Kept(const ListKind& kind, const std::function<bool(const ListRow&)>& keep) {
-  std::vector<ListRow> rows = ListRows(kind);
-  if (keep)
-    rows.erase(
-        std::remove_if(rows.begin(), rows.end(), [&](const ListRow& row) { return !keep(row); }),
-        rows.end());
-  return rows;
+// The rows of a kind decoded into node images, kept while the records stay as they were:
+// getters are called far more often than lists change, and decoding is most of their cost.
+struct DecodedList {
+  bool valid = false;
+  RecordsVersionKey version;
+  std::vector<ListRow> rows;
+  std::vector<unsigned char> images;  // rows.size() nodes of the kind, next left null
+  std::vector<int> unreadable;        // keys of records that do not read as a row
+};
+
+std::mutex g_decoded_mutex;
+
+std::map<const ListKind*, DecodedList>& DecodedLists() {
+  static auto* lists = new std::map<const ListKind*, DecodedList>();
+  return *lists;
+}
+
+void Decode(const ListKind& kind, const std::vector<std::pair<int, std::string>>& records,
+            DecodedList* list) {
+  list->rows.clear();
+  list->unreadable.clear();
+  for (const auto& record : records) {
+    ListRow row;
+    if (Decode(kind, record.first, record.second, &row)) {
+      list->rows.push_back(std::move(row));
+    } else {
+      list->unreadable.push_back(record.first);
+    }
+  }
+  list->images.assign(list->rows.size() * kind.node_size, 0);
+  for (size_t i = 0; i < list->rows.size(); ++i)
+    Fill(kind, list->rows[i], list->images.data() + i * kind.node_size);
+}
+
+void SortByKey(std::vector<std::pair<int, std::string>>* records) {
+  // The store hands them out by key already: sort only what is not.
+  if (!std::is_sorted(records->begin(), records->end())) std::sort(records->begin(), records->end());
+}
+
+// The kind's decoded rows, up to date with the store, holding g_decoded_mutex. Each record
+// that does not read is logged at every call, as when every call decoded.
+const DecodedList& CurrentRows(const ListKind& kind, DecodedList* scratch) {
+  RecordsVersionKey version;
+  const bool known = kind.shipped_file == nullptr && RecordsVersion(&version);
+  DecodedList& kept = known ? DecodedLists()[&kind] : *scratch;
+  if (!known || !kept.valid || !(kept.version == version)) {
+    std::vector<std::pair<int, std::string>> records;
+    // A read that failed answers no rows, as before, and is tried again at the next call.
+    bool read = true;
+    if (kind.shipped_file != nullptr) {
+      records = ShippedRecords(kind);
+    } else {
+      read = ListRecords(kind.store_kind, &records) == StoreStatus::kOk;
+    }
+    SortByKey(&records);
+    Decode(kind, records, &kept);
+    kept.valid = known && read;
+    kept.version = version;
+  }
+  for (int key : kept.unreadable)
+    HostLogError("lists: record %d does not read as a %s.", key, kind.noun);
+  return kept;
+}
+
+// Calls visit(row, image) for each row that `keep` accepts (every row when empty), by key.
+template <class Visit>
+void ForEachKept(const ListKind& kind, const std::function<bool(const ListRow&)>& keep,
+                 Visit visit) {
+  std::lock_guard<std::mutex> lock(g_decoded_mutex);
+  DecodedList scratch;
+  const DecodedList& list = CurrentRows(kind, &scratch);
+  for (size_t i = 0; i < list.rows.size(); ++i)
+    if (!keep || keep(list.rows[i])) visit(list.images.data() + i * kind.node_size);
 }
 
 }  // namespace
@@ -231,7 +297,7 @@ ListRow NewRow(const ListKind& kind, int key) {
 
 std::vector<ListRow> ListRows(const ListKind& kind) {
   auto records = kind.shipped_file != nullptr ? ShippedRecords(kind) : ListRecords(kind.store_kind);
-  std::sort(records.begin(), records.end());
+  SortByKey(&records);
   std::vector<ListRow> rows;
   for (const auto& record : records) {
     ListRow row;
@@ -298,15 +364,21 @@ void* BuildNodes(const ListKind& kind, const std::function<bool(const ListRow&)>
   }
   void* head = nullptr;
   void** tail = &head;
-  for (const ListRow& row : Kept(kind, keep)) {
-    auto* node = static_cast<unsigned char*>(calloc(1, kind.node_size));
+  bool failed = false;
+  ForEachKept(kind, keep, [&](const unsigned char* image) {
+    if (failed) return;
+    auto* node = static_cast<unsigned char*>(malloc(kind.node_size));
     if (node == nullptr) {
-      FreeNodes(kind, head);
-      return nullptr;
+      failed = true;
+      return;
     }
-    Fill(kind, row, node);
+    memcpy(node, image, kind.node_size);
     *tail = node;
     tail = reinterpret_cast<void**>(node + kind.next_offset);
+  });
+  if (failed) {
+    FreeNodes(kind, head);
+    return nullptr;
   }
   return head;
 }
@@ -327,12 +399,16 @@ void FreeNodes(const ListKind& kind, void* head) {
 void* BuildArray(const ListKind& kind, int* count,
                  const std::function<bool(const ListRow&)>& keep) {
   *count = 0;
-  const std::vector<ListRow> rows = Kept(kind, keep);
-  if (rows.empty()) return nullptr;
-  auto* block = static_cast<unsigned char*>(calloc(rows.size(), kind.node_size));
+  std::vector<unsigned char> images;
+  ForEachKept(kind, keep, [&](const unsigned char* image) {
+    images.insert(images.end(), image, image + kind.node_size);
+  });
+  const size_t nodes = images.size() / kind.node_size;
+  if (nodes == 0) return nullptr;
+  auto* block = static_cast<unsigned char*>(calloc(nodes, kind.node_size));
   if (block == nullptr) return nullptr;
-  for (size_t i = 0; i < rows.size(); ++i) Fill(kind, rows[i], block + i * kind.node_size);
-  *count = static_cast<int>(rows.size());
+  memcpy(block, images.data(), images.size());
+  *count = static_cast<int>(nodes);
   return block;
 }
 

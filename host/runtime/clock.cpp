@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/Text.h"
 #include "host/journal.h"
 #include "host/phonehost.h"
 #include "host/runtime/calendar.h"
@@ -16,7 +17,8 @@ namespace phonehost {
 namespace {
 
 std::mutex g_time_mutex;
-bool g_time_fixed = false;
+// Set and cleared under g_time_mutex; read without it, so that the real clock takes no lock.
+std::atomic<bool> g_time_fixed{false};
 PARSED_TIME_T g_fixed_time{};
 
 std::atomic<int> g_fixed_uptime{-1};
@@ -45,9 +47,22 @@ bool ParseLocalTime(const std::string& text, PARSED_TIME_T* out) {
   return true;
 }
 
+// The broken-down local time changes once a second: each thread keeps the last one it made,
+// so that a check reads the clock through the vDSO alone, without localtime_r.
+struct LocalSecond {
+  time_t seconds = -1;
+  PARSED_TIME_T parsed{};
+};
+// Initial-exec: the host library is linked at start, and a check then reaches it without a call.
+__attribute__((tls_model("initial-exec"))) thread_local LocalSecond t_second;
+
 void SystemLocalTime(PARSED_TIME_T* now) {
   struct timespec ts {};
   clock_gettime(CLOCK_REALTIME, &ts);
+  if (ts.tv_sec == t_second.seconds) {
+    *now = t_second.parsed;
+    return;
+  }
   struct tm local {};
   time_t seconds = ts.tv_sec;
   localtime_r(&seconds, &local);
@@ -59,12 +74,51 @@ void SystemLocalTime(PARSED_TIME_T* now) {
   now->minute = local.tm_min;
   now->hour = local.tm_hour;
   now->year_day = local.tm_yday;
+  t_second.seconds = seconds;
+  t_second.parsed = *now;
 }
+
+// The local date, for calls that need nothing finer: each thread keeps the span of real
+// time [from, until) over which it stays the day it read, up to the next local midnight and
+// at most a quarter of an hour (zone offsets change on quarter hours), and tests the span
+// against the coarse clock, which costs a fraction of a full reading and lags it by at most
+// a timer tick.
+struct LocalDay {
+  time_t from = 0;
+  time_t until = 0;
+  int32_t day = 0;
+};
+__attribute__((tls_model("initial-exec"))) thread_local LocalDay t_day;
+
+constexpr time_t kDaySpanLimit = 15 * 60;
 
 }  // namespace
 
+int32_t LocalToday() {
+  PARSED_TIME_T now;
+  if (!g_time_fixed.load(std::memory_order_acquire)) {
+    struct timespec coarse {};
+    if (clock_gettime(CLOCK_REALTIME_COARSE, &coarse) == 0 && coarse.tv_sec >= t_day.from &&
+        coarse.tv_sec < t_day.until)
+      return t_day.day;
+    struct timespec ts {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    SystemLocalTime(&now);
+    const time_t midnight = ts.tv_sec + (86400 - (now.hour * 3600 + now.minute * 60 + now.second));
+    const time_t quarter = (ts.tv_sec / kDaySpanLimit + 1) * kDaySpanLimit;
+    // The broken-down time is of ts or a later second (read after it): the span then ends
+    // early, never late.
+    t_day.from = ts.tv_sec;
+    t_day.until = midnight < quarter ? midnight : quarter;
+    t_day.day = ps::text::YearMonthDayOf(now);
+    return t_day.day;
+  }
+  LocalNow(&now);
+  return ps::text::YearMonthDayOf(now);
+}
+
 void LocalNow(PARSED_TIME_T* now) {
-  {
+  if (g_time_fixed.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> lock(g_time_mutex);
     if (g_time_fixed) {
       *now = g_fixed_time;

@@ -41,8 +41,15 @@ LogLevel LevelFromEnvironment() {
   return LogLevel::Error;
 }
 
+// Set once the environment has been read: every log call tests it, and call_once alone
+// costs a thread-local lookup per call in a shared library.
+std::atomic<bool> g_level_read{false};
+
 LogLevel CurrentLevel() {
-  std::call_once(g_level_once, [] { g_level = static_cast<int>(LevelFromEnvironment()); });
+  if (!g_level_read.load(std::memory_order_acquire)) {
+    std::call_once(g_level_once, [] { g_level = static_cast<int>(LevelFromEnvironment()); });
+    g_level_read.store(true, std::memory_order_release);
+  }
   return static_cast<LogLevel>(g_level.load(std::memory_order_relaxed));
 }
 

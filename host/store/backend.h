@@ -3,6 +3,7 @@
 #define HOST_STORE_BACKEND_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include <memory>
 #include <string>
@@ -76,6 +77,14 @@ class StoreBackend {
 
   // fsync-type calls made so far.
   virtual long SyncCount() const { return 0; }
+
+  // A number that changes whenever the records may have changed, in this process or (for a
+  // store kept in a file) in another, read without a system call, so that a caller can keep
+  // what it derived from the records. False when the backend cannot tell: then ask again.
+  virtual bool RecordsStamp(uint64_t* stamp) {
+    (void)stamp;
+    return false;
+  }
 
   // Releases files and memory; every later call answers as an empty store and changes
   // nothing. A store that was switched away from is closed, not destroyed, so that a thread

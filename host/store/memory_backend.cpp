@@ -153,6 +153,7 @@ class MemoryBackend : public StoreBackend {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return -1;
     records_[kind][key] = text;
+    records_changes_.fetch_add(1, std::memory_order_release);
     return 0;
   }
 
@@ -161,6 +162,7 @@ class MemoryBackend : public StoreBackend {
     auto found = records_.find(kind);
     if (found == records_.end() || found->second.erase(key) == 0) return -1;
     if (found->second.empty()) records_.erase(found);
+    records_changes_.fetch_add(1, std::memory_order_release);
     return 0;
   }
 
@@ -171,9 +173,16 @@ class MemoryBackend : public StoreBackend {
     live_.Clear();
     saved_.Clear();
     records_.clear();
+    records_changes_.fetch_add(1, std::memory_order_release);
+  }
+
+  bool RecordsStamp(uint64_t* stamp) override {
+    *stamp = records_changes_.load(std::memory_order_acquire);
+    return true;
   }
 
  private:
+  std::atomic<uint64_t> records_changes_{0};
   // The live value, from this thread's copy when the store has not changed since it was
   // made. A value copied under the lock may be newer than the version it is filed under; the
   // version has then moved on too, so the slot misses next time.

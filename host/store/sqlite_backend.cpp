@@ -16,9 +16,11 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "host/runtime/internal.h"
@@ -190,7 +192,10 @@ class SqliteBackend : public StoreBackend {
  public:
   SqliteBackend(std::string path, std::string boot_id)
       : path_(std::move(path)), boot_id_(std::move(boot_id)) {}
-  ~SqliteBackend() override { CloseLocked(); }
+  ~SqliteBackend() override {
+    CloseLocked();
+    if (header_ != nullptr) munmap(const_cast<unsigned char*>(header_), kHeaderMap);
+  }
 
   // Opens both files and brings live up to this boot. -1 on failure, with the reason in
   // error() (the caller logs it).
@@ -232,6 +237,7 @@ class SqliteBackend : public StoreBackend {
     }
     if (PrepareAll() != 0) return -1;
     if (StartBoot() != 0) return -1;
+    MapHeader();
     opened_ = true;
     return 0;
   }
@@ -411,7 +417,9 @@ class SqliteBackend : public StoreBackend {
     sqlite3_bind_text(put, 1, kind.data(), static_cast<int>(kind.size()), SQLITE_STATIC);
     sqlite3_bind_int(put, 2, key);
     sqlite3_bind_text(put, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    return Run(put, "put record");
+    const int result = Run(put, "put record");
+    records_changes_.fetch_add(1, std::memory_order_release);
+    return result;
   }
 
   int DeleteRecord(const std::string& kind, int key) override {
@@ -420,11 +428,24 @@ class SqliteBackend : public StoreBackend {
     sqlite3_stmt* erase = statements_[kDeleteRecord];
     sqlite3_bind_text(erase, 1, kind.data(), static_cast<int>(kind.size()), SQLITE_STATIC);
     sqlite3_bind_int(erase, 2, key);
-    if (Run(erase, "delete record") != 0) return -1;
+    const int result = Run(erase, "delete record");
+    records_changes_.fetch_add(1, std::memory_order_release);
+    if (result != 0) return -1;
     return sqlite3_changes(db_) > 0 ? 0 : -1;
   }
 
   long SyncCount() const override { return store::CountedSyncs(); }
+
+  // Every commit to the store file, of any process, bumps the file change counter in its
+  // header (a rollback journal keeps it current); the page cache shows it to the mapping.
+  bool RecordsStamp(uint64_t* stamp) override {
+    if (header_ == nullptr) return false;
+    const uint32_t counter = __atomic_load_n(
+        reinterpret_cast<const uint32_t*>(header_ + kChangeCounterOffset), __ATOMIC_ACQUIRE);
+    *stamp = static_cast<uint64_t>(counter) << 32 |
+             (records_changes_.load(std::memory_order_acquire) & 0xffffffffu);
+    return true;
+  }
 
   void Close() override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -630,7 +651,24 @@ class SqliteBackend : public StoreBackend {
     FinalizeAll();
     if (db_ != nullptr) sqlite3_close_v2(db_);
     db_ = nullptr;
+    records_changes_.fetch_add(1, std::memory_order_release);
   }
+
+  // Maps the first page of the store file read-only for RecordsStamp; without it (a file
+  // too short, a failed map) the stamp is unknown and readers ask the store.
+  void MapHeader() {
+    const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    struct stat info;
+    if (fstat(fd, &info) == 0 && info.st_size >= static_cast<off_t>(kHeaderMap)) {
+      void* map = mmap(nullptr, kHeaderMap, PROT_READ, MAP_SHARED, fd, 0);
+      if (map != MAP_FAILED) header_ = static_cast<const unsigned char*>(map);
+    }
+    close(fd);
+  }
+
+  static constexpr size_t kHeaderMap = 512;
+  static constexpr size_t kChangeCounterOffset = 24;
 
   const std::string path_;
   const std::string boot_id_;
@@ -639,6 +677,8 @@ class SqliteBackend : public StoreBackend {
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* statements_[kStatementCount] = {};
+  const unsigned char* header_ = nullptr;
+  std::atomic<uint64_t> records_changes_{0};
 };
 
 }  // namespace

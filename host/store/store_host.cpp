@@ -289,6 +289,12 @@ int DeleteRecord(const std::string& kind, int key) {
   return store::Current().backend->DeleteRecord(kind, key);
 }
 
+bool RecordsVersion(RecordsVersionKey* version) {
+  store::ActiveStore& current = store::Current();
+  version->store = &current;
+  return current.backend->RecordsStamp(&version->stamp);
+}
+
 StoreBackend& Store() { return *store::Current().backend; }
 
 }  // namespace phonehost

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <mutex>
+#include <vector>
 
 namespace phonehost {
 namespace transfer {
@@ -79,6 +80,46 @@ int CheckDestination(void* user, char* primary_ip, char*, int, int) {
   return CURL_PREREQFUNC_OK;
 }
 
+// Easy handles left by finished transfers, with their DNS and TLS session caches, so that a
+// transfer that follows another resolves and resumes its TLS session without starting over.
+// Their connections are closed at the end of each transfer: an idle connection kept open
+// between tasks holds a server that serves one connection at a time (as small provisioning
+// servers do) from every other client. A handle serves one transfer at a time; a few are
+// kept for transfers that overlap.
+constexpr size_t kIdleHandles = 2;
+std::mutex g_idle_mutex;
+std::vector<CURL*>& IdleHandles() {
+  static auto* idle = new std::vector<CURL*>();
+  return *idle;
+}
+
+// A handle with no option left from its last transfer (reset keeps only the caches).
+CURL* TakeHandle() {
+  {
+    std::lock_guard<std::mutex> lock(g_idle_mutex);
+    if (!IdleHandles().empty()) {
+      CURL* curl = IdleHandles().back();
+      IdleHandles().pop_back();
+      curl_easy_reset(curl);
+      return curl;
+    }
+  }
+  return curl_easy_init();
+}
+
+void GiveBack(CURL* curl) {
+  // Nothing of this transfer's (its sink, its destinations) may stay reachable.
+  curl_easy_reset(curl);
+  {
+    std::lock_guard<std::mutex> lock(g_idle_mutex);
+    if (IdleHandles().size() < kIdleHandles) {
+      IdleHandles().push_back(curl);
+      return;
+    }
+  }
+  curl_easy_cleanup(curl);
+}
+
 }  // namespace
 
 bool IsLocalAddress(const char* address) {
@@ -124,13 +165,14 @@ Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const 
               const std::function<void()>& restart) {
   EnsureCurl();
   Outcome outcome;
-  CURL* curl = curl_easy_init();
+  CURL* curl = TakeHandle();
   if (curl == nullptr) {
     outcome.code = CURLE_FAILED_INIT;
     return outcome;
   }
   curl_easy_setopt(curl, CURLOPT_URL, url);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -154,7 +196,7 @@ Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const 
     if (outcome.ok() || !IsConnectionFailure(outcome.code) || tries_left-- <= 0) break;
     restart();
   }
-  curl_easy_cleanup(curl);
+  GiveBack(curl);
   return outcome;
 }
 

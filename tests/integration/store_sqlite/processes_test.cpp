@@ -5,6 +5,8 @@
 #include <string>
 
 #include "host/phonehost.h"
+#include "host/holidays.h"
+#include "platform/holiday.h"
 #include "platform/store.h"
 #include "tests/integration/store_sqlite/child_process.h"
 
@@ -45,6 +47,42 @@ TEST(StoreProcesses, SetsAreVisibleAtOnceAcrossProcessesWithoutASave) {
   // Nothing was saved: a power cycle drops both processes' sets.
   ASSERT_EQ(0, phonehost::PowerCycle());
   EXPECT_TRUE(phonehost::ListLive(3).empty());
+  phonehost::ResetForTest();
+}
+
+// A holiday another process adds or removes is seen by this process's next holiday check,
+// though the answer is kept between checks.
+TEST(StoreProcesses, HolidaysSetByAnotherProcessAreSeenAtTheNextCheck) {
+  phonehost::ResetForTest();
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  ASSERT_EQ(0, phonehost::SetFixedTime("2025-03-26 16:00"));
+  ASSERT_EQ(0, phonehost::UseSqliteStore(dir.path()));
+  ASSERT_EQ(0, phonehost::AddHoliday("2025-01-01"));
+  EXPECT_EQ(0, GetUserControl()->CheckInHoliday(nullptr, false));
+  EXPECT_EQ(0, GetUserControl()->CheckInHoliday(nullptr, false));
+  ChildProcess child;
+  // On each byte the child adds ('a') or removes ('r') 2025-03-26, then answers 'd'.
+  ASSERT_TRUE(child.Start([&](int to_parent, int from_parent) {
+    if (phonehost::UseSqliteStore(dir.path()) != 0) return 3;
+    char byte = 0;
+    while (ChildProcess::ReadByte(from_parent, &byte) && byte != 'x') {
+      const int rc = byte == 'a' ? phonehost::AddHoliday("2025-03-26")
+                                 : phonehost::RemoveHoliday("2025-03-26");
+      if (rc != 0) return 4;
+      if (write(to_parent, "d", 1) != 1) return 5;
+    }
+    return 0;
+  }));
+  char done = 0;
+  ASSERT_TRUE(child.Send('a'));
+  ASSERT_TRUE(child.Receive(&done, 1));
+  EXPECT_EQ(1, GetUserControl()->CheckInHoliday(nullptr, false));
+  ASSERT_TRUE(child.Send('r'));
+  ASSERT_TRUE(child.Receive(&done, 1));
+  EXPECT_EQ(0, GetUserControl()->CheckInHoliday(nullptr, false));
+  ASSERT_TRUE(child.Send('x'));
+  EXPECT_EQ(0, child.Wait());
   phonehost::ResetForTest();
 }
 

@@ -200,3 +200,30 @@ TEST_F(TransferTest, RedirectAnswerIsStoredAndAuthenticationReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// Transfers one after the other share libcurl handles: nothing of one (its size limit, its
+// time-out, its body) carries into the next, whichever call made it.
+TEST_F(TransferTest, NothingOfOneTransferCarriesIntoTheNext) {
+  const RFO_OPTIONS_T short_wait = {300, 0};
+  EXPECT_EQ(-1, rfo_download_to_file(server_.Url("/bytes/2000").c_str(), Target().c_str(),
+                                     kOptions, 1000));
+  EXPECT_EQ(0, rfo_download_to_file(server_.Url("/bytes/2000").c_str(), Target().c_str(),
+                                    kOptions, 0));
+  EXPECT_EQ(2000u, ReadFile(Target()).size());
+  RFO_MEMORY_T result = {nullptr, 0};
+  EXPECT_EQ(-1, rfo_download_to_memory(server_.Url("/bytes/101").c_str(), &result, short_wait, 100));
+  server_.SetText("second");
+  ASSERT_EQ(0, rfo_download_to_memory(server_.Url("/text").c_str(), &result, kOptions, 0));
+  EXPECT_STREQ("second", result.data);
+  // A second server after the first: each answers its own request.
+  LoopbackServer other;
+  other.SetText("other");
+  ASSERT_EQ(0, rfo_download_to_memory(other.Url("/text").c_str(), &result, kOptions, 0));
+  EXPECT_STREQ("other", result.data);
+  ASSERT_EQ(0, rfo_download_to_memory(server_.Url("/text").c_str(), &result, kOptions, 0));
+  EXPECT_STREQ("second", result.data);
+}
+
+}  // namespace

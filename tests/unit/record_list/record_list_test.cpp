@@ -1,6 +1,7 @@
 // The host's typed record lists, on two kinds of this test's own: the stored row codec, the
 // refusals, add/set/remove, the node builder (linked and as one block) and shipped rows.
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -238,6 +239,58 @@ TEST_F(RecordListTest, ShippedRowsComeFromTheHostsFileAndCannotBeChanged) {
   EXPECT_STREQ("Berlin", names->next->next->name);
   EXPECT_EQ(nullptr, names->next->next->next);
   phonehost::FreeList(kNames, names);
+}
+
+}  // namespace
+
+namespace {
+
+// The decoded nodes are kept between calls: every call still hands out its own copies, and
+// every change of the records (a write, a removal, a store switched to) shows at once, in
+// both node shapes; a record that does not read is logged at each call, as before.
+TEST_F(RecordListTest, EachCallHandsOutFreshNodesThatFollowEveryChange) {
+  std::string error;
+  ASSERT_EQ(0, phonehost::AddRow(kKeys, Key(5, "1", "old", "7"), &error)) << error;
+  auto keys_of = [](TEST_KEY_T* head) {
+    std::vector<std::string> keys;
+    for (TEST_KEY_T* node = head; node != nullptr; node = node->next)
+      keys.push_back(std::to_string(node->key_id) + ":" + node->code);
+    phonehost::FreeList(kKeys, head);
+    return keys;
+  };
+  TEST_KEY_T* first = phonehost::BuildList<TEST_KEY_T>(kKeys);
+  ASSERT_NE(nullptr, first);
+  strcpy(first->code, "mine");
+  first->schedule_ids[0] = 99;
+  TEST_KEY_T* second = phonehost::BuildList<TEST_KEY_T>(kKeys);
+  ASSERT_NE(nullptr, second);
+  EXPECT_NE(first, second);
+  EXPECT_STREQ("old", second->code);
+  EXPECT_EQ(7, second->schedule_ids[0]);
+  phonehost::FreeList(kKeys, first);
+  phonehost::FreeList(kKeys, second);
+
+  ASSERT_EQ(0, phonehost::SetRow(kKeys, Key(5, "1", "new", ""), &error)) << error;
+  EXPECT_EQ((std::vector<std::string>{"5:new"}), keys_of(phonehost::BuildList<TEST_KEY_T>(kKeys)));
+  ASSERT_EQ(0, phonehost::AddRow(kKeys, Key(2, "1", "two", ""), &error)) << error;
+  EXPECT_EQ((std::vector<std::string>{"2:two", "5:new"}),
+            keys_of(phonehost::BuildList<TEST_KEY_T>(kKeys)));
+  int count = 0;
+  auto* block = static_cast<TEST_KEY_T*>(phonehost::BuildArray(kKeyBlock, &count));
+  ASSERT_EQ(2, count);
+  EXPECT_STREQ("new", block[1].code);
+  free(block);
+  ASSERT_EQ(0, phonehost::RemoveRow(kKeys, 5));
+  EXPECT_EQ((std::vector<std::string>{"2:two"}), keys_of(phonehost::BuildList<TEST_KEY_T>(kKeys)));
+
+  ASSERT_EQ(0, phonehost::PutRecord("test_key", 3, "1\tshort"));
+  phonehost::ClearJournal();
+  EXPECT_EQ((std::vector<std::string>{"2:two"}), keys_of(phonehost::BuildList<TEST_KEY_T>(kKeys)));
+  EXPECT_EQ((std::vector<std::string>{"2:two"}), keys_of(phonehost::BuildList<TEST_KEY_T>(kKeys)));
+  EXPECT_EQ(2u, Calls({"host_log_err"}).size());
+
+  ASSERT_EQ(0, phonehost::UseMemoryStore());
+  EXPECT_EQ(nullptr, phonehost::BuildList<TEST_KEY_T>(kKeys));
 }
 
 }  // namespace

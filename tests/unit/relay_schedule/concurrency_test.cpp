@@ -7,9 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "host/holidays.h"
 #include "host/phonehost.h"
 #include "host/schedules.h"
 #include "platform/store.h"
+#include "platform/store_lists.h"
 #include "schedule/RelaySchedule.h"
 #include "tests/support/HostFixture.h"
 
@@ -105,6 +107,61 @@ TEST_F(RelayConcurrencyTest, TestsNeverSeeAHalfBuiltArray) {
   EXPECT_EQ(8u, engine.relay_schedules[0].size());
   EXPECT_EQ(8u, engine.cloud_relay_schedules[0].size());
   EXPECT_EQ(0, engine.CheckCloudRelaySchedule(0));
+}
+
+}  // namespace
+
+namespace {
+
+// Checks that keep what they read (the holiday answer, the decoded card schedules) while
+// another thread changes the calendar and the list: each check answers as the store stood at
+// some moment, and once the writer is done every reader sees its last state.
+TEST_F(HostTest, KeptHolidayAnswersAndListsFollowAWriterInAnotherThread) {
+  constexpr int kReaders = 3;
+  constexpr int kRounds = 200;
+  StartLine start(kReaders + 1);
+  std::atomic<bool> done{false};
+  std::atomic<int> bad{0};
+  std::vector<std::thread> readers;
+  for (int r = 0; r < kReaders; ++r) {
+    readers.emplace_back([&] {
+      CRelaySchedule engine;
+      RELAY_SCHEDULE_T whole_day{};
+      whole_day.schedule_type = 2;
+      engine.relay_schedules[0] = {whole_day};
+      start.Arrive();
+      while (!done.load()) {
+        const int answer = engine.CheckRelayASchedule();
+        if (answer != 0 && answer != -1) bad++;
+        CARD_SCHEDULE_T* head = cfg_get_cardschedule_list();
+        for (CARD_SCHEDULE_T* node = head; node != nullptr; node = node->next)
+          if (node->schedule_id != node->week_mask) bad++;  // written together, seen together
+        cfg_destory_cardschedule_list(head);
+      }
+      // The writer ended with no holiday and schedules 1..3.
+      if (engine.CheckRelayASchedule() != 0) bad++;
+      int count = 0;
+      CARD_SCHEDULE_T* head = cfg_get_cardschedule_list();
+      for (CARD_SCHEDULE_T* node = head; node != nullptr; node = node->next) count++;
+      cfg_destory_cardschedule_list(head);
+      if (count != 3) bad++;
+    });
+  }
+  start.Arrive();
+  std::string error;
+  for (int round = 0; round < kRounds; ++round) {
+    phonehost::AddHoliday("2025-03-26");
+    phonehost::CardScheduleRow row;
+    row.id = round % 5 + 1;
+    row.week_mask = row.id;
+    phonehost::RemoveCardSchedule(row.id);
+    phonehost::AddCardSchedule(row, &error);
+    phonehost::RemoveHoliday("2025-03-26");
+  }
+  for (int id = 4; id <= 5; ++id) phonehost::RemoveCardSchedule(id);
+  done = true;
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(0, bad.load());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Relay and cloud relay tests, rebuilds from the store, change detection and door actions.
+#include <stdio.h>
 #include <string.h>
+#include <time.h>
 
 #include <string>
 #include <vector>
@@ -99,6 +101,47 @@ TEST_F(RelayTest, HolidayClosesOnlyRelaysAAndB) {
   EXPECT_EQ(0, engine.CheckCloudRelaySchedule(0));
   EXPECT_EQ(0, engine.CheckCloudRelaySchedule(1));
   ASSERT_EQ(0, phonehost::SetFixedTime("2025-03-27 16:00"));
+  EXPECT_EQ(0, engine.CheckRelayASchedule());
+}
+
+// The calendar's answer is kept between checks: a date added or removed, or a new day, is
+// seen by the very next check.
+TEST_F(RelayTest, HolidayChangesAreSeenByTheNextCheck) {
+  CRelaySchedule engine;
+  engine.relay_schedules[0] = {Rule(2, "")};
+  EXPECT_EQ(0, engine.CheckRelayASchedule());
+  ASSERT_EQ(0, phonehost::AddHoliday("2025-03-26"));
+  EXPECT_EQ(-1, engine.CheckRelayASchedule());
+  ASSERT_EQ(0, phonehost::AddHoliday("2025-03-28"));
+  EXPECT_EQ(-1, engine.CheckRelayASchedule());
+  ASSERT_EQ(0, phonehost::RemoveHoliday("2025-03-26"));
+  EXPECT_EQ(0, engine.CheckRelayASchedule());
+  ASSERT_EQ(0, phonehost::SetFixedTime("2025-03-28 00:00"));
+  EXPECT_EQ(-1, engine.CheckRelayASchedule());
+  ASSERT_EQ(0, phonehost::UseMemoryStore());
+  EXPECT_EQ(0, engine.CheckRelayASchedule());
+}
+
+// On the real clock the calendar is asked about the local date of now.
+TEST_F(RelayTest, HolidayOnTheRealClockIsTodaysDate) {
+  phonehost::ClearFixedTime();
+  CRelaySchedule engine;
+  engine.relay_schedules[0] = {Rule(2, "")};
+  const auto date_of = [](time_t seconds) {
+    struct tm local {};
+    localtime_r(&seconds, &local);
+    char text[40];
+    snprintf(text, sizeof(text), "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
+             local.tm_mday);
+    return std::string(text);
+  };
+  const time_t start = time(nullptr);
+  EXPECT_EQ(0, engine.CheckRelayASchedule());
+  ASSERT_EQ(0, phonehost::AddHoliday(date_of(start)));
+  ASSERT_EQ(0, phonehost::AddHoliday(date_of(start + 86400)));  // in case midnight passes
+  EXPECT_EQ(-1, engine.CheckRelayASchedule());
+  ASSERT_EQ(0, phonehost::RemoveHoliday(date_of(start)));
+  ASSERT_EQ(0, phonehost::RemoveHoliday(date_of(start + 86400)));
   EXPECT_EQ(0, engine.CheckRelayASchedule());
 }
 

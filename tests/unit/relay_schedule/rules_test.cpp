@@ -1,6 +1,10 @@
 // The three record tests of the relay engine against the fixed clock: windows, weekdays, dates.
 #include <string.h>
 
+#include <vector>
+
+#include "platform/runtime.h"
+#include "schedule/RelayDecision.h"
 #include "schedule/RelaySchedule.h"
 #include "tests/support/HostFixture.h"
 
@@ -133,3 +137,82 @@ TEST_F(RelayRuleTest, NullRecordIsOutside) {
 }
 
 }  // namespace
+
+// The local relays judge rules read once and kept; the answer must be the record test's own,
+// for every kind of rule and text, at every minute the cases name.
+TEST_F(RelayRuleTest, KeptRulesAnswerAsTheRecordTestsDo) {
+  const RELAY_SCHEDULE_T rules[] = {
+      Rule(0, "20250601-20250630", "", ""),          Rule(0, "20250601-20250630", "1", "11:00-12:00"),
+      Rule(0, "20250601-20250630", "06", ""),        Rule(0, "2025060-20250630", "", ""),
+      Rule(0, "20250617-20250630", "", ""),          Rule(0, "20250101-20250615", "", "-"),
+      Rule(1, "", "", "-"),                          Rule(1, "", "1", ""),
+      Rule(1, "", "135", "08:00-09:30"),             Rule(1, "", "x9", ""),
+      Rule(1, "", "0", "00:00-23:59"),               Rule(2, "", "", ""),
+      Rule(2, "", "", "-"),                          Rule(2, "", "", "11:59-12:00"),
+      Rule(2, "", "", "12:01-13:00"),                Rule(2, "", "", "12:00-11:00"),
+      Rule(2, "", "", "1200-1300"),                  Rule(2, "", "", "24:00-25:00"),
+      Rule(7, "", "", ""),                           Rule(-1, "20250601-20250630", "1", ""),
+  };
+  const char* times[] = {"2025-06-16 12:00", "2025-06-16 08:00", "2025-06-15 00:00",
+                         "2025-06-30 23:59", "2025-07-01 12:00"};
+  for (const char* at : times) {
+    ASSERT_EQ(0, phonehost::SetFixedTime(at));
+    PARSED_TIME_T now;
+    rl_get_parsedtime(&now);
+    for (const RELAY_SCHEDULE_T& rule : rules) {
+      engine.relay_schedules[2] = {rule};
+      const int expected = ps::relay_decision::RuleAt(rule, now) == 0 ? 0 : -1;
+      EXPECT_EQ(expected, engine.CheckRelayCSchedule())
+          << at << " type " << rule.schedule_type << " dates " << rule.date_range << " days "
+          << rule.week_days << " window " << rule.time_range;
+    }
+  }
+}
+
+// Callers may write a relay's public array between checks, field by field: each change is
+// seen by the next check, wherever in a field it falls.
+TEST_F(RelayRuleTest, DirectWritesToTheArraysAreSeenByTheNextCheck) {
+  ASSERT_EQ(0, phonehost::SetFixedTime("2025-06-16 12:00"));
+  struct Write {
+    const char* what;
+    void (*change)(std::vector<RELAY_SCHEDULE_T>* rules);
+    int expected;
+  };
+  const Write writes[] = {
+      {"window shut", [](std::vector<RELAY_SCHEDULE_T>* r) { strcpy((*r)[1].time_range, "-"); }, -1},
+      {"window open again",
+       [](std::vector<RELAY_SCHEDULE_T>* r) { strcpy((*r)[1].time_range, "11:00-12:00"); }, 0},
+      {"last minute digit",
+       [](std::vector<RELAY_SCHEDULE_T>* r) { (*r)[1].time_range[10] = '9'; }, 0},
+      {"end before now", [](std::vector<RELAY_SCHEDULE_T>* r) { (*r)[1].time_range[3] = '0';
+                                                                   (*r)[1].time_range[7] = '1';
+                                                                   (*r)[1].time_range[9] = '5'; }, -1},
+      {"type changed", [](std::vector<RELAY_SCHEDULE_T>* r) { (*r)[1].schedule_type = 9; }, -1},
+      {"last day cut, third word",
+       [](std::vector<RELAY_SCHEDULE_T>* r) {
+         (*r)[0].schedule_type = 0;
+         strcpy((*r)[0].date_range, "20250601-20250615");
+       }, -1},
+      {"Monday named", [](std::vector<RELAY_SCHEDULE_T>* r) { strcpy((*r)[0].week_days, "1"); }, -1},
+      {"last day moved", [](std::vector<RELAY_SCHEDULE_T>* r) { (*r)[0].date_range[16] = '6'; }, 0},
+      {"weekday dropped", [](std::vector<RELAY_SCHEDULE_T>* r) { strcpy((*r)[0].week_days, "2"); }, -1},
+      {"unterminated days",
+       [](std::vector<RELAY_SCHEDULE_T>* r) {
+         memset((*r)[0].week_days, '2', sizeof((*r)[0].week_days));
+         (*r)[0].week_days[63] = '1';
+       }, 0},
+      {"rule erased", [](std::vector<RELAY_SCHEDULE_T>* r) { r->erase(r->begin()); }, -1},
+      {"rule appended",
+       [](std::vector<RELAY_SCHEDULE_T>* r) { r->push_back(Rule(2, "", "", "")); }, 0},
+      {"emptied", [](std::vector<RELAY_SCHEDULE_T>* r) { r->clear(); }, -1},
+  };
+  engine.relay_schedules[0] = {Rule(1, "", "2", ""), Rule(2, "", "", "11:00-12:00")};
+  engine.relay_schedules[2] = engine.relay_schedules[0];
+  EXPECT_EQ(0, engine.CheckRelayASchedule());
+  for (const Write& write : writes) {
+    write.change(&engine.relay_schedules[0]);
+    write.change(&engine.relay_schedules[2]);
+    EXPECT_EQ(write.expected, engine.CheckRelayASchedule()) << write.what;
+    EXPECT_EQ(write.expected, engine.CheckRelayCSchedule()) << write.what;
+  }
+}
