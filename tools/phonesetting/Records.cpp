@@ -337,9 +337,10 @@ int ResetRecord(Context& context, const RecordDescription& record, int index,
   }
   std::string why;
   const auto probed = ProbeFields(record, index, &why);
-  if (probed.empty())
+  // A probe that did not run, or left the user's store closed, resets nothing.
+  if (probed.empty() || !why.empty())
     return Failed(context, "finding the store items of " + std::string(record.name) +
-                               " failed: " + why);
+                               " failed: " + (why.empty() ? "no answer" : why));
   std::vector<std::pair<int, int>> items;
   for (const Leaf& leaf : leaves) {
     if (!leaf.field->writable || (!field.empty() && leaf.name != field)) continue;
