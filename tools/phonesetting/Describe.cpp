@@ -307,6 +307,8 @@ void PrintRecordFields(FILE* out, const RecordDescription& record) {
                                                                    : "1";
     std::fprintf(out, "  phonesetting %s set%s %s=%s\n", record.name, index.c_str(),
                  leaf.name.c_str(), sample);
+    std::fprintf(out, "  phonesetting %s reset%s %s   # back to its factory default\n",
+                 record.name, index.c_str(), leaf.name.c_str());
     break;
   }
   std::fprintf(out, "  phonesetting --json %s show%s\n", record.name, index.c_str());
