@@ -55,8 +55,12 @@ struct LineReader::Editor {
 };
 
 namespace {
-const char* g_prompt = "";
-char* Prompt(EditLine*) { return const_cast<char*>(g_prompt); }
+// The prompt travels with the editor as its client data.
+char* Prompt(EditLine* edit) {
+  void* prompt = nullptr;
+  el_get(edit, EL_CLIENTDATA, &prompt);
+  return static_cast<char*>(prompt != nullptr ? prompt : const_cast<char*>(""));
+}
 }  // namespace
 
 LineReader::LineReader(const char* prompt, const std::string& history_file)
@@ -71,7 +75,7 @@ LineReader::LineReader(const char* prompt, const std::string& history_file)
   history(editor->entries, &event, H_SETUNIQUE, 1);
   editor->file = history_file;
   if (!history_file.empty()) history(editor->entries, &event, H_LOAD, history_file.c_str());
-  g_prompt = prompt_;
+  el_set(editor->edit, EL_CLIENTDATA, const_cast<char*>(prompt_));
   el_set(editor->edit, EL_PROMPT, Prompt);
   el_set(editor->edit, EL_EDITOR, "emacs");
   el_set(editor->edit, EL_HIST, history, editor->entries);
