@@ -13,6 +13,8 @@ else()
   set(PS_PJLIB_DEFINITIONS "")
   set(PS_PJLIB_INCLUDE_DIRS "")
 endif()
+# Line editing in the tool's shell; without it the shell reads plain lines.
+pkg_check_modules(LIBEDIT QUIET IMPORTED_TARGET libedit)
 if(PS_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

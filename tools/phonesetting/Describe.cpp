@@ -222,11 +222,19 @@ std::string ProbeInChild(const RecordDescription& record, const std::vector<Leaf
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "";
 }
 
-// Empty when the probe could not run; *why then says why, for the table's note.
-std::map<std::string, std::pair<std::string, std::string>> Probe(const RecordDescription& record,
-                                                                 const std::vector<Leaf>& leaves,
-                                                                 std::string* why) {
-  const int index = record.indices.indexed() ? record.indices.ranges.front().first : 0;
+std::string Shown(const std::string& value, const FieldDescription& field) {
+  if (field.kind == FieldKind::Text) return "\"" + value + "\"";
+  if (field.kind == FieldKind::Bytes && value.find_first_not_of('0') == std::string::npos)
+    return "00 x" + std::to_string(field.width);
+  return value;
+}
+
+}  // namespace
+
+std::map<std::string, std::pair<std::string, std::string>> ProbeFields(
+    const RecordDescription& record, int index, std::string* why) {
+  std::vector<Leaf> leaves;
+  Flatten(record.fields, 0, "", &leaves);
   const phonehost::LogLevel level = phonehost::GetLogLevel();
   phonehost::SetLogLevel(phonehost::LogLevel::None);
   std::string text;
@@ -244,15 +252,6 @@ std::map<std::string, std::pair<std::string, std::string>> Probe(const RecordDes
   if (text.empty() && why->empty()) *why = "the library's getter did not answer";
   return ParseProbe(text);
 }
-
-std::string Shown(const std::string& value, const FieldDescription& field) {
-  if (field.kind == FieldKind::Text) return "\"" + value + "\"";
-  if (field.kind == FieldKind::Bytes && value.find_first_not_of('0') == std::string::npos)
-    return "00 x" + std::to_string(field.width);
-  return value;
-}
-
-}  // namespace
 
 const RecordDescription* RecordOf(const Command& command) {
   // The record table registers its verbs with their description as the row's data and a
@@ -274,7 +273,8 @@ void PrintRecordFields(FILE* out, const RecordDescription& record) {
   std::vector<Leaf> leaves;
   Flatten(record.fields, 0, "", &leaves);
   std::string why;
-  const auto probed = Probe(record, leaves, &why);
+  const auto probed = ProbeFields(
+      record, record.indices.indexed() ? record.indices.ranges.front().first : 0, &why);
   const std::string index_text =
       record.indices.indexed() ? std::to_string(record.indices.ranges.front().first) : "";
   std::fprintf(out, "\nfields%s:\n  %-28s %-8s %5s  %-16s %s\n",
@@ -307,6 +307,8 @@ void PrintRecordFields(FILE* out, const RecordDescription& record) {
                                                                    : "1";
     std::fprintf(out, "  phonesetting %s set%s %s=%s\n", record.name, index.c_str(),
                  leaf.name.c_str(), sample);
+    std::fprintf(out, "  phonesetting %s reset%s %s   # back to its factory default\n",
+                 record.name, index.c_str(), leaf.name.c_str());
     break;
   }
   std::fprintf(out, "  phonesetting --json %s show%s\n", record.name, index.c_str());

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "common/Text.h"
+#include "host/store.h"
+#include "tools/phonesetting/Describe.h"
 #include "tools/phonesetting/Json.h"
 
 namespace cli {
@@ -287,14 +289,84 @@ void Print(Context& context, const RecordDescription& record, const unsigned cha
 
 std::string UsageWords(const RecordDescription& record) {
   const std::string index = record.indices.indexed() ? " N" : "";
-  return "show" + index + (record.set ? " | set" + index + " FIELD=VALUE..." : "");
+  return "show" + index +
+         (record.set ? " | set" + index + " FIELD=VALUE... | reset" + index + " [FIELD]" : "");
 }
 
 std::string Usage(const RecordDescription& record) {
   const std::string index = record.indices.indexed() ? " N" : "";
   std::string usage = "usage: " + std::string(record.name) + " show" + index;
-  if (record.set) usage += " | " + std::string(record.name) + " set" + index + " FIELD=VALUE...";
+  if (record.set) {
+    usage += " | " + std::string(record.name) + " set" + index + " FIELD=VALUE...";
+    usage += " | " + std::string(record.name) + " reset" + index + " [FIELD]";
+  }
   return usage;
+}
+
+// "S.I,S.I" as the probe gives them, added to *items without repeats.
+void AddItems(const std::string& text, std::vector<std::pair<int, int>>* items) {
+  size_t begin = 0;
+  while (begin < text.size()) {
+    size_t end = text.find(',', begin);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(begin, end - begin);
+    const size_t dot = word.find('.');
+    int32_t section = 0, item = 0;
+    if (dot != std::string::npos && ps::text::ParseDecimal(word.substr(0, dot), &section) &&
+        ps::text::ParseDecimal(word.substr(dot + 1), &item) &&
+        std::find(items->begin(), items->end(), std::make_pair(section, item)) == items->end())
+      items->push_back({section, item});
+    begin = end + 1;
+  }
+}
+
+// `RECORD reset [N] [FIELD]`: the store items behind the record's stored fields (or one field)
+// leave the live area, so the factory defaults answer again; which items those are the
+// library's own getter tells, probed on a scratch store.
+int ResetRecord(Context& context, const RecordDescription& record, int index,
+                const std::string& index_text, const std::string& field) {
+  std::vector<Leaf> leaves;
+  Flatten(record.fields, 0, "", &leaves);
+  if (!field.empty()) {
+    const auto leaf = std::find_if(leaves.begin(), leaves.end(),
+                                   [&](const Leaf& l) { return l.name == field; });
+    if (leaf == leaves.end())
+      return BadUsage(context, std::string(record.name) + " has no field \"" + field + "\"");
+    if (!leaf->field->writable)
+      return BadUsage(context, field + " is not stored; it cannot be reset");
+  }
+  std::string why;
+  const auto probed = ProbeFields(record, index, &why);
+  // A probe that did not run, or left the user's store closed, resets nothing.
+  if (probed.empty() || !why.empty())
+    return Failed(context, "finding the store items of " + std::string(record.name) +
+                               " failed: " + (why.empty() ? "no answer" : why));
+  std::vector<std::pair<int, int>> items;
+  for (const Leaf& leaf : leaves) {
+    if (!leaf.field->writable || (!field.empty() && leaf.name != field)) continue;
+    const auto found = probed.find(leaf.name);
+    if (found != probed.end()) AddItems(found->second.second, &items);
+  }
+  const std::string what = std::string(record.name) + index_text + (field.empty() ? "" : " " + field);
+  if (items.empty())
+    return Failed(context, what + " reads no store item of its own; nothing was reset");
+  std::vector<int> sections;
+  std::string names;
+  for (const auto& item : items) {
+    if (phonehost::RemoveLive(item.first, item.second) != 0)
+      return Failed(context, "removing " + std::to_string(item.first) + " " +
+                                 std::to_string(item.second) + " failed");
+    if (std::find(sections.begin(), sections.end(), item.first) == sections.end())
+      sections.push_back(item.first);
+    names += (names.empty() ? "" : ", ") + std::to_string(item.first) + "." +
+             std::to_string(item.second);
+  }
+  std::string saves;
+  for (int section : sections) saves += (saves.empty() ? "`save " : "`, `save ") + std::to_string(section);
+  std::fprintf(context.out, "%s: reset (%s %s); %s` %s durable\n", what.c_str(),
+               items.size() == 1 ? "item" : "items", names.c_str(), saves.c_str(),
+               sections.size() == 1 ? "makes it" : "make it");
+  return kDone;
 }
 
 int RunRecord(Context& context, const Args& args) {
@@ -302,8 +374,10 @@ int RunRecord(Context& context, const Args& args) {
   if (args.empty()) return BadUsage(context, Usage(record));
   const std::string& action = args[0];
   const bool set = action == "set";
-  if (!set && action != "show") return BadUsage(context, Usage(record));
-  if (set && !record.set) return BadUsage(context, std::string(record.name) + " is read-only");
+  const bool reset = action == "reset";
+  if (!set && !reset && action != "show") return BadUsage(context, Usage(record));
+  if ((set || reset) && !record.set)
+    return BadUsage(context, std::string(record.name) + " is read-only");
 
   size_t next = 1;
   int32_t index = 0;
@@ -314,6 +388,11 @@ int RunRecord(Context& context, const Args& args) {
       return BadUsage(context, std::string(record.name) + " index " + args[1] + " is outside " +
                                    record.indices.Text());
     next = 2;
+  }
+  if (reset) {
+    if (args.size() > next + 1) return BadUsage(context, Usage(record));
+    return ResetRecord(context, record, index, next == 2 ? " " + args[1] : "",
+                       args.size() == next + 1 ? args[next] : "");
   }
   if (!set && args.size() != next) return BadUsage(context, Usage(record));
   if (set && args.size() == next) return BadUsage(context, Usage(record));

@@ -7,6 +7,7 @@
 #include "host/phonehost.h"
 #include "tools/phonesetting/Command.h"
 #include "tools/phonesetting/Help.h"
+#include "tools/phonesetting/LineReader.h"
 #include "tools/phonesetting/LineSplit.h"
 
 namespace {
@@ -68,16 +69,14 @@ int RunLine(cli::Context& base, cli::Args words, bool allow_home) {
 
 int RunShell(cli::Context& context, const cli::Args& args) {
   if (!args.empty()) return cli::BadUsage(context, "shell takes no arguments");
-  bool prompt = isatty(STDIN_FILENO);
+  std::fflush(context.out);
+  cli::LineReader reader("phonesetting> ", cli::ShellHistoryFile(phonehost::DataDir()));
+  const bool prompt = reader.terminal();
   context.shell = true;
   int last = cli::kDone;
   std::string line;
   while (true) {
-    if (prompt) {
-      std::fputs("phonesetting> ", context.out);
-      std::fflush(context.out);
-    }
-    if (!std::getline(std::cin, line)) break;
+    if (!reader.Read(&line)) break;
     cli::Args words;
     if (!cli::SplitLine(line, &words)) {
       last = cli::BadUsage(context, "unterminated quote");

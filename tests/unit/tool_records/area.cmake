@@ -2,6 +2,7 @@
 # test's own.
 target_sources(${AREA} PRIVATE
   ${CMAKE_SOURCE_DIR}/tools/phonesetting/Command.cpp
+  ${CMAKE_SOURCE_DIR}/tools/phonesetting/Describe.cpp
   ${CMAKE_SOURCE_DIR}/tools/phonesetting/Json.cpp
   ${CMAKE_SOURCE_DIR}/tools/phonesetting/JsonForms.cpp
   ${CMAKE_SOURCE_DIR}/tools/phonesetting/Lists.cpp
