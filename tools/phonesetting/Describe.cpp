@@ -21,31 +21,6 @@
 namespace cli {
 namespace {
 
-// One value of the record as the show verb names it ("field", "field.2.sub").
-struct Leaf {
-  std::string name;
-  const FieldDescription* field;
-  size_t offset;
-};
-
-size_t ElementSize(const FieldDescription& field) { return field.width / field.count; }
-
-// The leaves in declaration order, named as `RECORD set` takes them.
-void Flatten(const std::vector<FieldDescription>& fields, size_t base, const std::string& prefix,
-             std::vector<Leaf>* leaves) {
-  for (const FieldDescription& field : fields) {
-    const std::string name = prefix + field.name;
-    if (field.kind != FieldKind::SubRecords) {
-      leaves->push_back({name, &field, base + field.offset});
-      continue;
-    }
-    for (size_t i = 0; i < field.count; ++i) {
-      const std::string element = field.single ? name + "." : name + "." + std::to_string(i) + ".";
-      Flatten(field.sub_fields(), base + field.offset + i * ElementSize(field), element, leaves);
-    }
-  }
-}
-
 int32_t ReadInt(const unsigned char* at) {
   int32_t value;
   std::memcpy(&value, at, sizeof(value));

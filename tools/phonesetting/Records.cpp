@@ -61,23 +61,8 @@ IndexSet Blocks(int blocks, int stride, int offset, int size) {
   return set;
 }
 
-namespace {
-
-// --- Values -----------------------------------------------------------------------------------
-
-// One value the tool reads and writes on its own: a number, a text, bytes or an int array
-// (one element of it when `element` >= 0) at `at`.
-struct Leaf {
-  std::string name;
-  const FieldDescription* field;
-  size_t offset;     // in the record
-  int element = -1;  // of an int array, or -1 for the whole array
-};
-
 size_t ElementSize(const FieldDescription& field) { return field.width / field.count; }
 
-// Every leaf of a field list at `base`, in declaration order; sub-records are named
-// "field.i.sub" (one struct: "field.sub").
 void Flatten(const std::vector<FieldDescription>& fields, size_t base, const std::string& prefix,
              std::vector<Leaf>* leaves) {
   for (const FieldDescription& field : fields) {
@@ -92,6 +77,11 @@ void Flatten(const std::vector<FieldDescription>& fields, size_t base, const std
     }
   }
 }
+
+namespace {
+
+// --- Values -----------------------------------------------------------------------------------
+
 
 int32_t ReadInt(const unsigned char* at) {
   int32_t value;

@@ -146,6 +146,22 @@ struct RecordDescription {
   std::vector<FieldDescription> fields;
 };
 
+// One value the tool reads and writes on its own: a number, a text, bytes or an int array
+// (one element of it when `element` >= 0), `offset` bytes into the record.
+struct Leaf {
+  std::string name;
+  const FieldDescription* field;
+  size_t offset;
+  int element = -1;  // of an int array, or -1 for the whole array
+};
+
+// Bytes of one element of an int array or a sub-record array.
+size_t ElementSize(const FieldDescription& field);
+// Every leaf of a field list at `base`, in declaration order, named as `RECORD set` takes them:
+// sub-records "field.i.sub" (one struct: "field.sub").
+void Flatten(const std::vector<FieldDescription>& fields, size_t base, const std::string& prefix,
+             std::vector<Leaf>* leaves);
+
 // Registers a record row and its verb.
 struct RecordRegistrar {
   explicit RecordRegistrar(const RecordDescription* record);
