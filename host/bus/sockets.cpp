@@ -116,11 +116,12 @@ constexpr int kDrainBatch = 64;
 // Reads the queued datagrams until none is left or keep_going says stop (asked every
 // kDrainBatch datagrams, so that a flood cannot hold off a stop); false on a socket error.
 bool Drain(int fd, const std::function<void(const BusMessage&)>& on_message,
+           const std::function<void(const StoreChange&)>& on_change,
            const std::function<bool()>& keep_going, IgnoredMessages* ignored) {
   for (int taken = 1;; ++taken) {
     if (taken % kDrainBatch == 0 && !keep_going()) return true;
-    // One byte more than a message so that an oversized datagram is seen as such.
-    char buffer[sizeof(WireMessage) + 1];
+    // One byte more than the largest datagram so that an oversized one is seen as such.
+    char buffer[kMaxDatagram + 1];
     iovec io{buffer, sizeof buffer};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
     msghdr header{};
@@ -134,13 +135,19 @@ bool Drain(int fd, const std::function<void(const BusMessage&)>& on_message,
       if (errno == EINTR) continue;
       return false;
     }
-    BusMessage message{};
-    if (!FromTrustedSender(&header) || (header.msg_flags & MSG_TRUNC) ||
-        !Decode(buffer, static_cast<size_t>(n), &message)) {
+    if (!FromTrustedSender(&header) || (header.msg_flags & MSG_TRUNC)) {
       ignored->Note();
       continue;
     }
-    on_message(message);
+    BusMessage message{};
+    StoreChange change{};
+    if (Decode(buffer, static_cast<size_t>(n), &message)) {
+      on_message(message);
+    } else if (DecodeChange(buffer, static_cast<size_t>(n), &change)) {
+      if (on_change) on_change(change);
+    } else {
+      ignored->Note();
+    }
   }
 }
 
@@ -186,25 +193,32 @@ std::string SocketDirectory() {
 }
 
 void SendToWatchers(const BusMessage& message) {
-  const std::string directory = SocketDirectory();
+  const WireMessage wire = Encode(message);
+  SendDatagramToWatchers(SocketDirectory(), &wire, sizeof wire);
+}
+
+// Watchers are found by listing their directory on each send, so a sender keeps no state and
+// a send with nobody watching costs one failed opendir (or the listing of an empty directory).
+void SendDatagramToWatchers(const std::string& directory, const void* data, size_t size) {
   if (directory.empty()) return;
   DIR* listing = opendir(directory.c_str());
   if (listing == nullptr) return;  // nobody has watched yet
-  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    closedir(listing);
-    phonehost::HostLogError("ipc: no socket for the bus, error %d.", errno);
-    return;
-  }
-  const WireMessage wire = Encode(message);
+  int fd = -1;
   while (const dirent* entry = readdir(listing)) {
     if (!HasSuffix(entry->d_name, kSocketSuffix)) continue;
     const std::string path = directory + "/" + entry->d_name;
     sockaddr_un address;
     if (!FillAddress(path, &address)) continue;
+    if (fd < 0) {
+      fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+      if (fd < 0) {
+        phonehost::HostLogError("ipc: no socket for the bus, error %d.", errno);
+        break;
+      }
+    }
     ssize_t n;
     do {
-      n = sendto(fd, &wire, sizeof wire, MSG_DONTWAIT | MSG_NOSIGNAL,
+      n = sendto(fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL,
                  reinterpret_cast<const sockaddr*>(&address), sizeof address);
     } while (n < 0 && errno == EINTR);
     if (n >= 0) continue;
@@ -214,7 +228,7 @@ void SendToWatchers(const BusMessage& message) {
       phonehost::HostLogError("ipc: watcher %s is not keeping up, message dropped.", entry->d_name);
     }
   }
-  close(fd);
+  if (fd >= 0) close(fd);
   closedir(listing);
 }
 
@@ -223,6 +237,12 @@ void SendToWatchers(const BusMessage& message) {
 // The socket is bound before keep_going is first asked, so a caller may treat that first
 // call as "watching now".
 int WatchBus(const std::function<void(const BusMessage&)>& on_message,
+             const std::function<bool()>& keep_going) {
+  return WatchBus(on_message, nullptr, keep_going);
+}
+
+int WatchBus(const std::function<void(const BusMessage&)>& on_message,
+             const std::function<void(const StoreChange&)>& on_change,
              const std::function<bool()>& keep_going) {
   if (!on_message || !keep_going) {
     phonehost::HostLogError("WatchBus failed, no callback given.");
@@ -275,7 +295,7 @@ int WatchBus(const std::function<void(const BusMessage&)>& on_message,
       phonehost::HostLogError("WatchBus failed, poll error %d.", errno);
       return -1;
     }
-    if (ready > 0 && !bus::Drain(bound.fd, on_message, keep_going, &ignored)) {
+    if (ready > 0 && !bus::Drain(bound.fd, on_message, on_change, keep_going, &ignored)) {
       phonehost::HostLogError("WatchBus failed, receive error %d.", errno);
       return -1;
     }
