@@ -64,13 +64,17 @@ bool FillAddress(const std::string& path, sockaddr_un* address) {
   return true;
 }
 
-// Closes the watcher's socket and removes its name, however WatchBus is left.
+// Closes the watcher's socket and removes its name, however WatchBus is left. The last
+// watcher also removes the directory (rmdir fails while others are in it), so that a sender
+// with nobody watching is back to one failed opendir instead of listing an empty directory.
 struct BoundSocket {
   int fd = -1;
   std::string path;
+  std::string directory;
   ~BoundSocket() {
     if (fd >= 0) close(fd);
     if (!path.empty()) unlink(path.c_str());
+    if (!directory.empty()) rmdir(directory.c_str());
   }
 };
 
@@ -204,6 +208,7 @@ void SendDatagramToWatchers(const std::string& directory, const void* data, size
   DIR* listing = opendir(directory.c_str());
   if (listing == nullptr) return;  // nobody has watched yet
   int fd = -1;
+  bool removed = false;
   while (const dirent* entry = readdir(listing)) {
     if (!HasSuffix(entry->d_name, kSocketSuffix)) continue;
     const std::string path = directory + "/" + entry->d_name;
@@ -224,12 +229,15 @@ void SendDatagramToWatchers(const std::string& directory, const void* data, size
     if (n >= 0) continue;
     if (errno == ECONNREFUSED) {
       unlink(path.c_str());  // its watcher is gone
+      removed = true;
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
       phonehost::HostLogError("ipc: watcher %s is not keeping up, message dropped.", entry->d_name);
     }
   }
   if (fd >= 0) close(fd);
   closedir(listing);
+  // A crashed watcher cannot remove the directory itself; fails while any other is in it.
+  if (removed) rmdir(directory.c_str());
 }
 
 }  // namespace bus
@@ -254,10 +262,6 @@ int WatchBus(const std::function<void(const BusMessage&)>& on_message,
     return -1;
   }
   const std::string directory = base + "/bus";
-  if (!bus::MakeDirectories(directory)) {
-    phonehost::HostLogError("WatchBus failed to create %s, error %d.", directory.c_str(), errno);
-    return -1;
-  }
 
   bus::BoundSocket bound;
   bound.fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -275,17 +279,27 @@ int WatchBus(const std::function<void(const BusMessage&)>& on_message,
     phonehost::HostLogError("WatchBus failed, the path %s is too long.", path.c_str());
     return -1;
   }
-  unlink(path.c_str());  // left by a dead process that had our pid
-  // Created private: a mode set after bind would leave a moment in which others may send.
-  const mode_t old_mask = umask(077);
-  const int bound_rc = bind(bound.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  const int bind_error = errno;
-  umask(old_mask);
+  // The directory goes with the last watcher, so it may vanish between mkdir and bind when
+  // another watcher leaves just then: make it again and retry.
+  int bound_rc = -1, bind_error = ENOENT;
+  for (int attempt = 0; attempt < 3 && bound_rc != 0 && bind_error == ENOENT; ++attempt) {
+    if (!bus::MakeDirectories(directory)) {
+      phonehost::HostLogError("WatchBus failed to create %s, error %d.", directory.c_str(), errno);
+      return -1;
+    }
+    unlink(path.c_str());  // left by a dead process that had our pid
+    // Created private: a mode set after bind would leave a moment in which others may send.
+    const mode_t old_mask = umask(077);
+    bound_rc = bind(bound.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    bind_error = errno;
+    umask(old_mask);
+  }
   if (bound_rc != 0) {
     phonehost::HostLogError("WatchBus failed to bind %s, error %d.", path.c_str(), bind_error);
     return -1;
   }
   bound.path = path;
+  bound.directory = directory;
 
   bus::IgnoredMessages ignored;
   while (keep_going()) {

@@ -234,6 +234,8 @@ TEST_F(WatchTest, SocketsOfVanishedWatchersAreRemoved) {
 
   EXPECT_EQ(0, ipc_broadcast(1, 0, 0, nullptr, 0));
   EXPECT_TRUE(Sockets().empty());
+  struct stat info;
+  EXPECT_NE(0, stat((home_ + "/bus").c_str(), &info)) << "the empty directory stays behind";
 }
 
 // A store change datagram with its header fields as given and `value` behind it.
@@ -297,6 +299,32 @@ TEST_F(WatchTest, AStoreSetInAChildReachesTheWatcher) {
   EXPECT_EQ(long_value.substr(0, phonehost::kMaxChangeValue), changes[1].value);
   EXPECT_TRUE(changes[1].truncated);
   EXPECT_EQ("saved 17", phonehost::FormatStoreChange(changes[2]));
+}
+
+// The last watcher to leave takes the directory with it, so that senders with nobody
+// watching skip the listing; a watcher still there keeps it.
+TEST_F(WatchTest, TheLastWatcherRemovesTheBusDirectory) {
+  struct stat info;
+  for (const bool other_watcher : {false, true}) {
+    SCOPED_TRACE(other_watcher ? "another watcher stays" : "alone");
+    const int other = socket(AF_UNIX, SOCK_DGRAM, 0);
+    if (other_watcher) {
+      ASSERT_EQ(0, mkdir((home_ + "/bus").c_str(), 0700));
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const std::string path = home_ + "/bus/1-0.sock";
+      strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+      ASSERT_EQ(0, bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    }
+    bool bound = false;
+    EXPECT_EQ(0, phonehost::WatchBus([](const BusMessage&) {}, [&] {
+      bound = stat((home_ + "/bus").c_str(), &info) == 0;
+      return false;
+    }));
+    EXPECT_TRUE(bound);
+    EXPECT_EQ(other_watcher, stat((home_ + "/bus").c_str(), &info) == 0);
+    close(other);
+  }
 }
 
 }  // namespace
