@@ -3,6 +3,8 @@
 #ifndef HOST_BUS_H
 #define HOST_BUS_H
 
+#include <stddef.h>
+
 #include <functional>
 #include <string>
 
@@ -16,6 +18,16 @@ struct BusMessage {
   unsigned int param2;
   int length;
 };
+// A change of the shared store made by any process, as the store posts it to watchers.
+struct StoreChange {
+  enum class Kind { kSet, kRemoved, kSaved, kPowerCycle, kFactoryReset };
+  Kind kind;
+  int section;      // kSet, kRemoved, kSaved
+  int item;         // kSet, kRemoved
+  std::string value;  // kSet: the new live value, at most kMaxChangeValue bytes
+  bool truncated;     // kSet: the value was longer and is cut at kMaxChangeValue
+};
+constexpr size_t kMaxChangeValue = 4096;
 // Listeners in this process; returns a handle for RemoveListener.
 int AddListener(std::function<void(const BusMessage&)> listener);
 void RemoveListener(int handle);
@@ -23,7 +35,17 @@ void RemoveListener(int handle);
 // returns false (checked at least every 200 ms). Used by `phonesetting watch`.
 int WatchBus(const std::function<void(const BusMessage&)>& on_message,
              const std::function<bool()>& keep_going);
+// The same, also handing over the store changes of every process (`on_change` may be empty).
+// The watcher's socket is private to the user, so values (secrets too) reach only that user.
+int WatchBus(const std::function<void(const BusMessage&)>& on_message,
+             const std::function<void(const StoreChange&)>& on_change,
+             const std::function<bool()>& keep_going);
 std::string FormatBusMessage(const BusMessage& message);
+// "set 17 2 192.0.2.20", "removed 17 2", "saved 17", "power cycle", "factory reset"; control
+// characters of the value are shown as \xHH so that a value cannot forge a line.
+std::string FormatStoreChange(const StoreChange& change);
+// Posts `change` to every watcher of the store's data directory; cheap when nobody watches.
+void PostStoreChange(const StoreChange& change);
 
 }  // namespace phonehost
 

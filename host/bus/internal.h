@@ -23,6 +23,8 @@ std::string BusDataDirectory();
 std::string SocketDirectory();
 // Sends `message` to every watcher's socket, removing the sockets of watchers that are gone.
 void SendToWatchers(const BusMessage& message);
+// Sends `size` bytes as one datagram to every watcher's socket under `directory`.
+void SendDatagramToWatchers(const std::string& directory, const void* data, size_t size);
 
 // One datagram on the wire, fixed size, host byte order (all processes share one machine).
 struct WireMessage {
@@ -38,7 +40,25 @@ struct WireMessage {
 constexpr uint32_t kWireMagic = 0x50534d42;  // "PSMB"
 constexpr uint32_t kWireVersion = 1;
 
+// A store change on the wire: this header, then value_length bytes of value.
+struct WireChangeHeader {
+  uint32_t magic;
+  uint32_t version;
+  uint32_t kind;  // StoreChange::Kind
+  int32_t section;
+  int32_t item;
+  uint32_t value_length;
+  uint32_t truncated;
+};
+constexpr uint32_t kWireChangeMagic = 0x50534d43;  // "PSMC"
+constexpr uint32_t kWireChangeVersion = 1;
+constexpr size_t kMaxDatagram = sizeof(WireChangeHeader) + kMaxChangeValue;
+
 WireMessage Encode(const BusMessage& message);
+// The datagram of `change` (value cut at kMaxChangeValue).
+std::string EncodeChange(const StoreChange& change);
+// False for anything but a well-formed store change of this version.
+bool DecodeChange(const void* data, size_t size, StoreChange* change);
 // False for anything but a well-formed message of this version.
 bool Decode(const void* data, size_t size, BusMessage* message);
 

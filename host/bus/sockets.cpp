@@ -64,13 +64,17 @@ bool FillAddress(const std::string& path, sockaddr_un* address) {
   return true;
 }
 
-// Closes the watcher's socket and removes its name, however WatchBus is left.
+// Closes the watcher's socket and removes its name, however WatchBus is left. The last
+// watcher also removes the directory (rmdir fails while others are in it), so that a sender
+// with nobody watching is back to one failed opendir instead of listing an empty directory.
 struct BoundSocket {
   int fd = -1;
   std::string path;
+  std::string directory;
   ~BoundSocket() {
     if (fd >= 0) close(fd);
     if (!path.empty()) unlink(path.c_str());
+    if (!directory.empty()) rmdir(directory.c_str());
   }
 };
 
@@ -116,11 +120,12 @@ constexpr int kDrainBatch = 64;
 // Reads the queued datagrams until none is left or keep_going says stop (asked every
 // kDrainBatch datagrams, so that a flood cannot hold off a stop); false on a socket error.
 bool Drain(int fd, const std::function<void(const BusMessage&)>& on_message,
+           const std::function<void(const StoreChange&)>& on_change,
            const std::function<bool()>& keep_going, IgnoredMessages* ignored) {
   for (int taken = 1;; ++taken) {
     if (taken % kDrainBatch == 0 && !keep_going()) return true;
-    // One byte more than a message so that an oversized datagram is seen as such.
-    char buffer[sizeof(WireMessage) + 1];
+    // One byte more than the largest datagram so that an oversized one is seen as such.
+    char buffer[kMaxDatagram + 1];
     iovec io{buffer, sizeof buffer};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
     msghdr header{};
@@ -134,13 +139,19 @@ bool Drain(int fd, const std::function<void(const BusMessage&)>& on_message,
       if (errno == EINTR) continue;
       return false;
     }
-    BusMessage message{};
-    if (!FromTrustedSender(&header) || (header.msg_flags & MSG_TRUNC) ||
-        !Decode(buffer, static_cast<size_t>(n), &message)) {
+    if (!FromTrustedSender(&header) || (header.msg_flags & MSG_TRUNC)) {
       ignored->Note();
       continue;
     }
-    on_message(message);
+    BusMessage message{};
+    StoreChange change{};
+    if (Decode(buffer, static_cast<size_t>(n), &message)) {
+      on_message(message);
+    } else if (DecodeChange(buffer, static_cast<size_t>(n), &change)) {
+      if (on_change) on_change(change);
+    } else {
+      ignored->Note();
+    }
   }
 }
 
@@ -186,36 +197,47 @@ std::string SocketDirectory() {
 }
 
 void SendToWatchers(const BusMessage& message) {
-  const std::string directory = SocketDirectory();
+  const WireMessage wire = Encode(message);
+  SendDatagramToWatchers(SocketDirectory(), &wire, sizeof wire);
+}
+
+// Watchers are found by listing their directory on each send, so a sender keeps no state and
+// a send with nobody watching costs one failed opendir (or the listing of an empty directory).
+void SendDatagramToWatchers(const std::string& directory, const void* data, size_t size) {
   if (directory.empty()) return;
   DIR* listing = opendir(directory.c_str());
   if (listing == nullptr) return;  // nobody has watched yet
-  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    closedir(listing);
-    phonehost::HostLogError("ipc: no socket for the bus, error %d.", errno);
-    return;
-  }
-  const WireMessage wire = Encode(message);
+  int fd = -1;
+  bool removed = false;
   while (const dirent* entry = readdir(listing)) {
     if (!HasSuffix(entry->d_name, kSocketSuffix)) continue;
     const std::string path = directory + "/" + entry->d_name;
     sockaddr_un address;
     if (!FillAddress(path, &address)) continue;
+    if (fd < 0) {
+      fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+      if (fd < 0) {
+        phonehost::HostLogError("ipc: no socket for the bus, error %d.", errno);
+        break;
+      }
+    }
     ssize_t n;
     do {
-      n = sendto(fd, &wire, sizeof wire, MSG_DONTWAIT | MSG_NOSIGNAL,
+      n = sendto(fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL,
                  reinterpret_cast<const sockaddr*>(&address), sizeof address);
     } while (n < 0 && errno == EINTR);
     if (n >= 0) continue;
     if (errno == ECONNREFUSED) {
       unlink(path.c_str());  // its watcher is gone
+      removed = true;
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
       phonehost::HostLogError("ipc: watcher %s is not keeping up, message dropped.", entry->d_name);
     }
   }
-  close(fd);
+  if (fd >= 0) close(fd);
   closedir(listing);
+  // A crashed watcher cannot remove the directory itself; fails while any other is in it.
+  if (removed) rmdir(directory.c_str());
 }
 
 }  // namespace bus
@@ -223,6 +245,12 @@ void SendToWatchers(const BusMessage& message) {
 // The socket is bound before keep_going is first asked, so a caller may treat that first
 // call as "watching now".
 int WatchBus(const std::function<void(const BusMessage&)>& on_message,
+             const std::function<bool()>& keep_going) {
+  return WatchBus(on_message, nullptr, keep_going);
+}
+
+int WatchBus(const std::function<void(const BusMessage&)>& on_message,
+             const std::function<void(const StoreChange&)>& on_change,
              const std::function<bool()>& keep_going) {
   if (!on_message || !keep_going) {
     phonehost::HostLogError("WatchBus failed, no callback given.");
@@ -234,10 +262,6 @@ int WatchBus(const std::function<void(const BusMessage&)>& on_message,
     return -1;
   }
   const std::string directory = base + "/bus";
-  if (!bus::MakeDirectories(directory)) {
-    phonehost::HostLogError("WatchBus failed to create %s, error %d.", directory.c_str(), errno);
-    return -1;
-  }
 
   bus::BoundSocket bound;
   bound.fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -255,17 +279,27 @@ int WatchBus(const std::function<void(const BusMessage&)>& on_message,
     phonehost::HostLogError("WatchBus failed, the path %s is too long.", path.c_str());
     return -1;
   }
-  unlink(path.c_str());  // left by a dead process that had our pid
-  // Created private: a mode set after bind would leave a moment in which others may send.
-  const mode_t old_mask = umask(077);
-  const int bound_rc = bind(bound.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  const int bind_error = errno;
-  umask(old_mask);
+  // The directory goes with the last watcher, so it may vanish between mkdir and bind when
+  // another watcher leaves just then: make it again and retry.
+  int bound_rc = -1, bind_error = ENOENT;
+  for (int attempt = 0; attempt < 3 && bound_rc != 0 && bind_error == ENOENT; ++attempt) {
+    if (!bus::MakeDirectories(directory)) {
+      phonehost::HostLogError("WatchBus failed to create %s, error %d.", directory.c_str(), errno);
+      return -1;
+    }
+    unlink(path.c_str());  // left by a dead process that had our pid
+    // Created private: a mode set after bind would leave a moment in which others may send.
+    const mode_t old_mask = umask(077);
+    bound_rc = bind(bound.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    bind_error = errno;
+    umask(old_mask);
+  }
   if (bound_rc != 0) {
     phonehost::HostLogError("WatchBus failed to bind %s, error %d.", path.c_str(), bind_error);
     return -1;
   }
   bound.path = path;
+  bound.directory = directory;
 
   bus::IgnoredMessages ignored;
   while (keep_going()) {
@@ -275,7 +309,7 @@ int WatchBus(const std::function<void(const BusMessage&)>& on_message,
       phonehost::HostLogError("WatchBus failed, poll error %d.", errno);
       return -1;
     }
-    if (ready > 0 && !bus::Drain(bound.fd, on_message, keep_going, &ignored)) {
+    if (ready > 0 && !bus::Drain(bound.fd, on_message, on_change, keep_going, &ignored)) {
       phonehost::HostLogError("WatchBus failed, receive error %d.", errno);
       return -1;
     }

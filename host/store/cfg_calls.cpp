@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/bus.h"
 #include "host/journal.h"
 #include "host/store/active_store.h"
 #include "host/store/item_key.h"
@@ -30,8 +31,22 @@ int GetString(int section, int item, char* buffer, int size, const char* def) {
   return 0;
 }
 
+// Every change of the live area passes here, so watchers of any process see it.
+int SetValue(int section, int item, std::string_view value) {
+  const int rc = Current().backend->Set(section, item, value);
+  if (rc == 0)
+    PostStoreChange({StoreChange::Kind::kSet, section, item, std::string(value), false});
+  return rc;
+}
+
 int SetString(int section, int item, const char* value) {
-  return Current().backend->Set(section, item, TextOrEmpty(value));
+  return SetValue(section, item, TextOrEmpty(value));
+}
+
+int SaveSection(int section) {
+  const int rc = Current().backend->Save(section);
+  if (rc == 0) PostStoreChange({StoreChange::Kind::kSaved, section, 0, "", false});
+  return rc;
 }
 
 void JournalGet(const char* call, int section, int item, int size, const char* def) {
@@ -70,7 +85,7 @@ int cfg_set_int(int section, int item, int value) {
   if (phonehost::JournalOn())
     phonehost::JournalRecord("cfg_set_int", {Dec(section), Dec(item), Dec(value)});
   char text[12];
-  return Current().backend->Set(section, item, std::string_view(text, FormatInt(value, text)));
+  return SetValue(section, item, std::string_view(text, FormatInt(value, text)));
 }
 
 int cfg_set_string(int section, int item, const char* value) {
@@ -80,18 +95,20 @@ int cfg_set_string(int section, int item, const char* value) {
 
 int cfg_save(int section) {
   if (phonehost::JournalOn()) phonehost::JournalRecord("cfg_save", {Dec(section)});
-  return Current().backend->Save(section);
+  return SaveSection(section);
 }
 
 // Saves are already durable at once; forcing one does the same work.
 int cfg_force_save(int section) {
   if (phonehost::JournalOn()) phonehost::JournalRecord("cfg_force_save", {Dec(section)});
-  return Current().backend->Save(section);
+  return SaveSection(section);
 }
 
 int cfg_reset_to_factory(void) {
   if (phonehost::JournalOn()) phonehost::JournalRecord("cfg_reset_to_factory", {});
-  return Current().backend->Clear();
+  const int rc = Current().backend->Clear();
+  if (rc == 0) phonehost::PostStoreChange({phonehost::StoreChange::Kind::kFactoryReset, 0, 0, "", false});
+  return rc;
 }
 
 int network_get_string(int section, int item, char* buf, int size, const char* def) {

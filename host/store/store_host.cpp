@@ -218,6 +218,7 @@ std::string DefaultFactoryFile() {
 int PowerCycle() {
   const int result = store::Current().backend->PowerCycle();
   if (result == 0) ResetRelays();
+  if (result == 0) PostStoreChange({StoreChange::Kind::kPowerCycle, 0, 0, "", false});
   return result;
 }
 
@@ -253,7 +254,11 @@ StoreStatus ReadFactoryDefault(int section, int item, std::string* value) {
   return StoreStatus::kOk;
 }
 
-int RemoveLive(int section, int item) { return store::Current().backend->Remove(section, item); }
+int RemoveLive(int section, int item) {
+  const int rc = store::Current().backend->Remove(section, item);
+  if (rc == 0) PostStoreChange({StoreChange::Kind::kRemoved, section, item, "", false});
+  return rc;
+}
 
 StoreStatus ReadLive(int section, int item, std::string* value) {
   int rc = store::Current().backend->Lookup(section, item, value);

@@ -89,8 +89,11 @@ const VerbDetail kDetails[] = {
     {"help", "Without a verb, the usage text; with one, that verb's help.\n",
      "help relay\nrelay --help\n"},
     {"watch",
-     "Prints the change and status broadcasts of every process until Ctrl-C; with --json,\n"
-     "one JSON object a line.\n",
+     "Prints every change of the store made by any process of this user until Ctrl-C:\n"
+     "\"set SECTION ITEM VALUE\" (live, not yet saved), \"removed SECTION ITEM\", \"saved SECTION\",\n"
+     "\"power cycle\", \"factory reset\", and the library's change and status broadcasts as\n"
+     "\"broadcast ...\" and \"send ...\". Values are shown as stored, secrets too: only this\n"
+     "user's processes reach the watcher. With --json, one JSON object a line.\n",
      "watch\n"},
     {"relay",
      "status shows, for each relay (or the one named), whether its schedule holds now (or at\n"

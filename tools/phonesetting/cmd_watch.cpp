@@ -1,4 +1,6 @@
-// watch: prints the bus messages of every process sharing the store until interrupted.
+// watch: prints the bus messages and the store changes of every process sharing the store
+// until interrupted. Values are printed as stored: only this user's processes can reach the
+// watcher's private socket, and they can read the store anyway.
 #include <csignal>
 
 #include "host/phonehost.h"
@@ -12,6 +14,33 @@ namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnInterrupt(int) { g_interrupted = 1; }
 
+const char* ChangeName(phonehost::StoreChange::Kind kind) {
+  switch (kind) {
+    case phonehost::StoreChange::Kind::kSet: return "set";
+    case phonehost::StoreChange::Kind::kRemoved: return "removed";
+    case phonehost::StoreChange::Kind::kSaved: return "saved";
+    case phonehost::StoreChange::Kind::kPowerCycle: return "power cycle";
+    case phonehost::StoreChange::Kind::kFactoryReset: return "factory reset";
+  }
+  return "";
+}
+
+// One object a line: the stream form, each line a document of its own. Fields that do not
+// apply to the kind of change are left out.
+std::string ChangeJson(const phonehost::StoreChange& change) {
+  using Kind = phonehost::StoreChange::Kind;
+  std::string line = "{\"change\":" + cli::JsonString(ChangeName(change.kind));
+  if (change.kind == Kind::kSet || change.kind == Kind::kRemoved || change.kind == Kind::kSaved)
+    line += ",\"section\":" + std::to_string(change.section);
+  if (change.kind == Kind::kSet || change.kind == Kind::kRemoved)
+    line += ",\"item\":" + std::to_string(change.item);
+  if (change.kind == Kind::kSet) {
+    line += ",\"value\":" + cli::JsonString(change.value);
+    if (change.truncated) line += ",\"truncated\":true";
+  }
+  return line + "}";
+}
+
 int RunWatch(cli::Context& context, const cli::Args& args) {
   if (!args.empty()) return cli::BadUsage(context, "watch takes no arguments");
   g_interrupted = 0;
@@ -19,11 +48,10 @@ int RunWatch(cli::Context& context, const cli::Args& args) {
   action.sa_handler = OnInterrupt;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-  std::fprintf(context.err, "watching the bus; Ctrl-C ends\n");
+  std::fprintf(context.err, "watching the bus and the store; Ctrl-C ends\n");
   int result = phonehost::WatchBus(
       [&context](const phonehost::BusMessage& message) {
         if (context.json) {
-          // One object a line: the stream form, each line a document of its own.
           std::fprintf(context.out,
                        "{\"broadcast\":%s,\"target\":%u,\"message\":%u,\"param1\":%u,"
                        "\"param2\":%u,\"length\":%d,\"text\":%s}\n",
@@ -35,10 +63,16 @@ int RunWatch(cli::Context& context, const cli::Args& args) {
         }
         std::fflush(context.out);
       },
+      [&context](const phonehost::StoreChange& change) {
+        const std::string line =
+            context.json ? ChangeJson(change) : phonehost::FormatStoreChange(change);
+        std::fprintf(context.out, "%s\n", line.c_str());
+        std::fflush(context.out);
+      },
       [] { return g_interrupted == 0; });
   if (result != 0) return cli::Failed(context, "cannot listen to the bus");
   return cli::kDone;
 }
-PS_CLI_COMMAND("watch", "", "print change and status broadcasts from any process", RunWatch);
+PS_CLI_COMMAND("watch", "", "print store changes and broadcasts from any process", RunWatch);
 
 }  // namespace

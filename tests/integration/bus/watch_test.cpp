@@ -19,11 +19,13 @@
 #include "host/bus/internal.h"
 #include "host/phonehost.h"
 #include "platform/bus.h"
+#include "platform/store.h"
 #include "tests/support/HostFixture.h"
 
 namespace {
 
 using phonehost::BusMessage;
+using phonehost::StoreChange;
 
 // A private data directory, so that other test binaries' messages never arrive here.
 class WatchTest : public HostTest {
@@ -120,6 +122,7 @@ TEST_F(WatchTest, ChildProcessMessagesReachTheWatcher) {
 // child's result is checked.
 void WatchWhileAChildSends(const std::function<int()>& sender,
                            const std::function<void(const BusMessage&)>& on_message,
+                           const std::function<void(const StoreChange&)>& on_change,
                            const std::function<bool()>& keep_going) {
   int go[2];
   ASSERT_EQ(0, pipe(go));
@@ -131,7 +134,7 @@ void WatchWhileAChildSends(const std::function<int()>& sender,
     _exit(sender());
   }
   bool released = false;
-  const int rc = phonehost::WatchBus(on_message, [&] {
+  const int rc = phonehost::WatchBus(on_message, on_change, [&] {
     if (!released) {
       released = true;
       EXPECT_EQ(1, write(go[1], "x", 1));
@@ -144,6 +147,12 @@ void WatchWhileAChildSends(const std::function<int()>& sender,
   ASSERT_EQ(child, waitpid(child, &status, 0));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(0, rc);
+}
+
+void WatchWhileAChildSends(const std::function<int()>& sender,
+                           const std::function<void(const BusMessage&)>& on_message,
+                           const std::function<bool()>& keep_going) {
+  WatchWhileAChildSends(sender, on_message, nullptr, keep_going);
 }
 
 // A stop asked for while a sender keeps the socket full is honoured within a few messages,
@@ -225,6 +234,97 @@ TEST_F(WatchTest, SocketsOfVanishedWatchersAreRemoved) {
 
   EXPECT_EQ(0, ipc_broadcast(1, 0, 0, nullptr, 0));
   EXPECT_TRUE(Sockets().empty());
+  struct stat info;
+  EXPECT_NE(0, stat((home_ + "/bus").c_str(), &info)) << "the empty directory stays behind";
+}
+
+// A store change datagram with its header fields as given and `value` behind it.
+std::string ChangeDatagram(uint32_t kind, uint32_t value_length, uint32_t truncated,
+                           const std::string& value) {
+  phonehost::bus::WireChangeHeader header{phonehost::bus::kWireChangeMagic,
+                                          phonehost::bus::kWireChangeVersion, kind, 17, 2,
+                                          value_length, truncated};
+  return std::string(reinterpret_cast<const char*>(&header), sizeof header) + value;
+}
+
+// Malformed store changes are skipped; the well-formed one after them is handed over whole,
+// and never to the broadcast callback.
+TEST_F(WatchTest, MalformedStoreChangesAreIgnored) {
+  phonehost::SetLogLevel(phonehost::LogLevel::None);
+  const std::vector<std::string> bad = {
+      ChangeDatagram(0, 5, 0, "abc"),        // shorter than it says
+      ChangeDatagram(0, 2, 0, "abc"),        // longer than it says
+      ChangeDatagram(9, 0, 0, ""),           // no such kind
+      ChangeDatagram(0, 1, 2, "a"),          // truncated is a flag
+      ChangeDatagram(0, phonehost::kMaxChangeValue + 1, 0,
+                     std::string(phonehost::kMaxChangeValue + 1, 'a')),  // over the bound
+      ChangeDatagram(0, 0, 0, "").substr(0, 10),  // a cut header
+  };
+  std::vector<std::string> changes, messages;
+  int rounds = 0;
+  WatchWhileAChildSends(
+      [&] {
+        for (const auto& datagram : bad) SendRaw(datagram.data(), datagram.size());
+        const std::string good = ChangeDatagram(0, 3, 0, "a b");
+        SendRaw(good.data(), good.size());
+        return 0;
+      },
+      [&](const BusMessage& m) { messages.push_back(phonehost::FormatBusMessage(m)); },
+      [&](const StoreChange& c) { changes.push_back(phonehost::FormatStoreChange(c)); },
+      [&] { return changes.empty() && ++rounds < 150; });
+  EXPECT_EQ((std::vector<std::string>{"set 17 2 a b"}), changes);
+  EXPECT_TRUE(messages.empty());
+}
+
+// A set in a process on the same store reaches the watcher; a value over the bound arrives
+// cut, and says so.
+TEST_F(WatchTest, AStoreSetInAChildReachesTheWatcher) {
+  const std::string long_value(phonehost::kMaxChangeValue + 100, 'v');
+  std::vector<StoreChange> changes;
+  int rounds = 0;
+  WatchWhileAChildSends(
+      [&] {
+        if (phonehost::UseSqliteStore(home_, "") != 0) return 3;
+        if (cfg_set_string(17, 2, "192.0.2.20") != 0) return 4;
+        if (cfg_set_string(17, 3, long_value.c_str()) != 0) return 5;
+        if (cfg_save(17) != 0) return 6;
+        return 0;
+      },
+      [](const BusMessage&) {},
+      [&](const StoreChange& c) { changes.push_back(c); },
+      [&] { return changes.size() < 3 && ++rounds < 150; });
+  ASSERT_EQ(3u, changes.size());
+  EXPECT_EQ("set 17 2 192.0.2.20", phonehost::FormatStoreChange(changes[0]));
+  EXPECT_EQ(StoreChange::Kind::kSet, changes[1].kind);
+  EXPECT_EQ(long_value.substr(0, phonehost::kMaxChangeValue), changes[1].value);
+  EXPECT_TRUE(changes[1].truncated);
+  EXPECT_EQ("saved 17", phonehost::FormatStoreChange(changes[2]));
+}
+
+// The last watcher to leave takes the directory with it, so that senders with nobody
+// watching skip the listing; a watcher still there keeps it.
+TEST_F(WatchTest, TheLastWatcherRemovesTheBusDirectory) {
+  struct stat info;
+  for (const bool other_watcher : {false, true}) {
+    SCOPED_TRACE(other_watcher ? "another watcher stays" : "alone");
+    const int other = socket(AF_UNIX, SOCK_DGRAM, 0);
+    if (other_watcher) {
+      ASSERT_EQ(0, mkdir((home_ + "/bus").c_str(), 0700));
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const std::string path = home_ + "/bus/1-0.sock";
+      strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+      ASSERT_EQ(0, bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    }
+    bool bound = false;
+    EXPECT_EQ(0, phonehost::WatchBus([](const BusMessage&) {}, [&] {
+      bound = stat((home_ + "/bus").c_str(), &info) == 0;
+      return false;
+    }));
+    EXPECT_TRUE(bound);
+    EXPECT_EQ(other_watcher, stat((home_ + "/bus").c_str(), &info) == 0);
+    close(other);
+  }
 }
 
 }  // namespace
