@@ -9,13 +9,13 @@
 
 #include "frame/LayoutChecks.h"
 #include "frame/Singleton.h"
+#include "common/UrlText.h"
 #include "platform/devctrl.h"
 #include "platform/runtime.h"
 #include "platform/store.h"
 #include "platform/transfer.h"
 #include "platform/urlcheck.h"
 #include "remote/StrReplace.h"
-#include "remote/UrlMask.h"
 #include "settings/Binding.h"
 
 PS_LAYOUT_SIZE(AUTOP_STR, 561);
@@ -228,14 +228,14 @@ int CAutopSetting::SendRedirectRequest() {
   char request[kUrlBuffer];
   int length = snprintf(request, sizeof(request), "%s/service.do?method=redirect&mac=%s",
                         server.url, mac);
-  char shown[kUrlBuffer];
+  std::string shown;
   if (length < 0 || length >= static_cast<int>(sizeof(request))) {
     // A cut request would ask about another device, or none: it is not sent.
-    ps::MaskUrlCredentials(server.url, shown, sizeof(shown));
-    rl_log_err("SendRedirectRequest failed, the request url for <%s> is too long.", shown);
+    shown = ps::text::UrlWithoutUser(server.url);
+    rl_log_err("SendRedirectRequest failed, the request url for <%s> is too long.", shown.c_str());
   } else {
-    ps::MaskUrlCredentials(request, shown, sizeof(shown));
-    rl_log_debug("Send request url:<%s>.", shown);
+    shown = ps::text::UrlWithoutUser(request);
+    rl_log_debug("Send request url:<%s>.", shown.c_str());
     for (int attempt = 1; rfo_get_redirect_url(request) == -1 && attempt < kRedirectAttempts;
          ++attempt)
       sleep(kRedirectPauseSeconds);
@@ -248,16 +248,16 @@ int CAutopSetting::SendRedirectRequest() {
   StrTrimCRLF(answer.url);
   if (rl_str_isempty(answer.url) == 1 || !UsableServerUrl(answer.url)) {
     if (rl_str_isempty(answer.url) != 1) {
-      ps::MaskUrlCredentials(answer.url, shown, sizeof(shown));
+      shown = ps::text::UrlWithoutUser(answer.url);
       rl_log_err("SendRedirectRequest: the answer <%s> is not an http or https url, ignored.",
-                 shown);
+                 shown.c_str());
     }
     ps::RunItems(kNoRedirectAnswer, nullptr);
     return -1;
   }
   ps::RunItems(kStoreRedirectAnswer, &answer);
-  ps::MaskUrlCredentials(answer.url, shown, sizeof(shown));
-  rl_log_debug("Get redirect url succ, the url is <%s>.", shown);
+  shown = ps::text::UrlWithoutUser(answer.url);
+  rl_log_debug("Get redirect url succ, the url is <%s>.", shown.c_str());
   if (rfo_get_redirect_url(answer.url) == kNeedAuth) {
     rl_log_debug("Need send auth info.");
     return 1;

@@ -11,6 +11,7 @@
 #include "frame/AutoLockUnlockMutex.h"
 #include "frame/LayoutChecks.h"
 #include "frame/Singleton.h"
+#include "common/UrlText.h"
 #include "platform/urlcheck.h"
 #include "remote/DownloadCache.h"
 #include "remote/PjWorker.h"
@@ -55,19 +56,6 @@ bool ValidRequest(const DOWNLOAD_TASK_T* task) {
   return task != nullptr && rl_str_isempty(task->url) == 0 &&
          rl_str_isempty(task->file_path) == 0 && task->task_type >= 0 &&
          task->task_type < kDownloadTaskTypes;
-}
-
-// The URL for a log line: a user and password before the host, and the query, hidden.
-std::string MaskedUrl(const char* url) {
-  std::string text = url;
-  const size_t scheme = text.find("://");
-  const size_t host = scheme == std::string::npos ? 0 : scheme + 3;
-  const size_t query = text.find_first_of("?#", host);
-  if (query != std::string::npos) text = text.substr(0, query) + (text[query] == '?' ? "?***" : "");
-  const size_t authority_end = text.find_first_of("/?", host);
-  const size_t at = text.rfind('@', authority_end == std::string::npos ? text.size() : authority_end);
-  if (at != std::string::npos && at >= host) text.replace(host, at - host, "***");
-  return text;
 }
 
 bool SameTask(const DOWNLOAD_TASK_T& task, const char* url, const char* file_path) {
@@ -402,7 +390,7 @@ int CDownloadTaskManager::DownloadThreadFun(void* arg) {
 
   rl_mutex_lock(download_mutex);
   rl_log_debug("CDownloadTaskManager::DownLoadThreadFun: Url is %s. FilePath is %s max_size=%d",
-               MaskedUrl(copy.url).c_str(), copy.file_path, copy.max_size);
+               ps::text::UrlWithoutSecrets(copy.url).c_str(), copy.file_path, copy.max_size);
   int result = rfo_download_to_file(copy.url, copy.file_path, copy.transfer_options,
                                     copy.max_size);
   rl_mutex_unlock(download_mutex);

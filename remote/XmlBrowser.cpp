@@ -14,11 +14,11 @@
 
 #include "frame/LayoutChecks.h"
 #include "frame/Singleton.h"
+#include "common/UrlText.h"
 #include "platform/runtime.h"
 #include "platform/transfer.h"
 #include "platform/urlcheck.h"
 #include "remote/PjWorker.h"
-#include "remote/UrlMask.h"
 
 PS_LAYOUT_SIZE(CFG_TEXT_SCREEN_OBJECT, 4204);
 PS_LAYOUT_SIZE(CFG_TEXT_MENU_OBJECT, 25072);
@@ -103,9 +103,8 @@ DOWNLOAD_URL_ITEM_T* FindDownloadUrl(const char* url) {
 
 int CheckUrlExist(const char* url) {
   if (url == nullptr || FindDownloadUrl(url) == nullptr) return 0;
-  char shown[512];
-  ps::MaskUrlCredentials(url, shown, sizeof(shown));
-  rl_log_debug("%s, find <%s>.", "CheckUrlExist", shown);
+  const std::string shown = ps::text::UrlWithoutUser(url);
+  rl_log_debug("%s, find <%s>.", "CheckUrlExist", shown.c_str());
   return 1;
 }
 
@@ -116,9 +115,8 @@ int DelDownloadUrl(const char* url) {
   if (*link != nullptr) {
     DOWNLOAD_URL_ITEM_T* node = *link;
     *link = node->next;
-    char shown[512];
-    ps::MaskUrlCredentials(url, shown, sizeof(shown));
-    rl_log_debug("%s, del <%s>.", "DelDownloadUrl", shown);
+    const std::string shown = ps::text::UrlWithoutUser(url);
+    rl_log_debug("%s, del <%s>.", "DelDownloadUrl", shown.c_str());
     delete node;
   }
   return 1;
@@ -271,9 +269,8 @@ int CreatXmlBrowserThread(const char* url) {
     return -1;
   }
   if (CheckIsUrlValid(url) == 0) {
-    char shown[kUrlCopySize];
-    ps::MaskUrlCredentials(url, shown, sizeof(shown));
-    rl_log_err("%s failed, <%s> is not a usable url.", "CreatXmlBrowserThread", shown);
+    const std::string shown = ps::text::UrlWithoutUser(url);
+    rl_log_err("%s failed, <%s> is not a usable url.", "CreatXmlBrowserThread", shown.c_str());
     return -1;
   }
   char command[kCommandSize];
@@ -319,9 +316,8 @@ int GetXmlBrowserData_Thread(void* arg) {
     return 0;
   }
   char* url = static_cast<char*>(arg);
-  char shown[kUrlCopySize];
-  ps::MaskUrlCredentials(url, shown, sizeof(shown));
-  rl_log_debug("GetXmlBrowserData_Thread: Url is %s. FilePath is %s", shown, kPageFile);
+  const std::string shown = ps::text::UrlWithoutUser(url);
+  rl_log_debug("GetXmlBrowserData_Thread: Url is %s. FilePath is %s", shown.c_str(), kPageFile);
   int result;
   {
     Lock transfer(&g_page_mutex);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "common/UrlText.h"
 #include "tools/phonesetting/Json.h"
 
 namespace cli {
@@ -94,15 +95,7 @@ void Fields::Print(Context& context) const {
   }
 }
 
-std::string MaskUrlUser(const std::string& url) {
-  size_t scheme = url.find("://");
-  size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-  size_t end = url.find_first_of("/?#", start);
-  if (end == std::string::npos) end = url.size();
-  size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
-  if (at == std::string::npos || at < start || at >= end) return url;
-  return url.substr(0, start) + "***" + url.substr(at);
-}
+std::string MaskUrlUser(const std::string& url) { return ps::text::UrlWithoutUser(url); }
 
 std::string Masked(const std::string& secret) { return secret.empty() ? "" : "********"; }
 
