@@ -2,12 +2,12 @@
 // worker that turns the server's text into the stored balance.
 #include "remote/Balance.h"
 
-#include <pthread.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <new>
 #include <utility>
+#include <mutex>
 #include <vector>
 
 #include "frame/LayoutChecks.h"
@@ -38,7 +38,7 @@ constexpr int kMaxAnswer = 100;
 constexpr RFO_OPTIONS_T kTransferOptions = {10000, 3};
 
 // Serialises the starts of queries, and guards everything below it.
-pthread_mutex_t g_start_mutex = PTHREAD_MUTEX_INITIALIZER;
+std::mutex g_start_mutex;
 pj_thread_t* balance_thread = nullptr;
 // One caching pool for the process, initialised once: the pools of running workers come from it.
 pj_caching_pool g_balance_caching_pool;
@@ -54,13 +54,7 @@ std::vector<std::pair<void*, pj_pool_t*>>& WorkerPools() {
   return *pools;
 }
 
-class StartLock {
- public:
-  StartLock() { pthread_mutex_lock(&g_start_mutex); }
-  ~StartLock() { pthread_mutex_unlock(&g_start_mutex); }
-  StartLock(const StartLock&) = delete;
-  StartLock& operator=(const StartLock&) = delete;
-};
+using StartLock = std::lock_guard<std::mutex>;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHostChar(char c) {
@@ -158,7 +152,7 @@ int CreatBalanceThread(const char* url) {
     rl_log_err("%s failed, the url is too long.", "CreatBalanceThread");
     return -1;
   }
-  StartLock lock;
+  StartLock lock(g_start_mutex);
   if (__atomic_load_n(&g_is_download_exist, __ATOMIC_SEQ_CST) != 0) return 0;
   if (rl_strcmp(url, g_szLastUrl) != 0) __atomic_store_n(&g_account_balance, 0, __ATOMIC_SEQ_CST);
   rl_strcpy_s(g_szLastUrl, sizeof(g_szLastUrl), url);
@@ -196,7 +190,7 @@ int CreatBalanceThread(const char* url) {
 int GetBalanceData_Thread(void* arg) {
   if (arg == nullptr) {
     ps::PjDetachCallingThread();
-    StartLock lock;
+    StartLock lock(g_start_mutex);
     balance_thread = nullptr;
     return 0;
   }
@@ -215,7 +209,7 @@ int GetBalanceData_Thread(void* arg) {
     __atomic_store_n(&g_account_balance, ps::DecimalOf(text, sizeof(text)), __ATOMIC_SEQ_CST);
   }
   {
-    StartLock lock;
+    StartLock lock(g_start_mutex);
     pj_pool_t* pool = nullptr;
     ForgetWorkerPool(arg, &pool);
     delete[] url;
@@ -230,7 +224,7 @@ int GetBalanceData_Thread(void* arg) {
 namespace ps {
 
 int BalanceWorkersRunning() {
-  StartLock lock;
+  StartLock lock(g_start_mutex);
   return Keeper().RunningWorkers();
 }
 

@@ -2,7 +2,6 @@
 // copy-out of the store's page objects.
 #include "remote/XmlBrowser.h"
 
-#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -10,6 +9,7 @@
 
 #include <new>
 #include <utility>
+#include <mutex>
 #include <vector>
 
 #include "frame/LayoutChecks.h"
@@ -47,9 +47,9 @@ constexpr int kMaxPage = CFG_REMOTE_XML_MAX_BYTES;
 constexpr RFO_OPTIONS_T kTransferOptions = {10000, 3};
 
 // Guards the pending-URL list, the pools and the thread handle.
-pthread_mutex_t g_list_mutex = PTHREAD_MUTEX_INITIALIZER;
+std::mutex g_list_mutex;
 // Page transfers run one at a time: they all end in the one page file.
-pthread_mutex_t g_page_mutex = PTHREAD_MUTEX_INITIALIZER;
+std::mutex g_page_mutex;
 
 DOWNLOAD_URL_ITEM_T* g_download_url_list = nullptr;
 pj_caching_pool g_xml_caching_pool;
@@ -68,16 +68,7 @@ std::vector<std::pair<void*, pj_pool_t*>>& WorkerPools() {
   return *pools;
 }
 
-class Lock {
- public:
-  explicit Lock(pthread_mutex_t* mutex) : mutex_(mutex) { pthread_mutex_lock(mutex_); }
-  ~Lock() { pthread_mutex_unlock(mutex_); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-
- private:
-  pthread_mutex_t* mutex_;
-};
+using Lock = std::lock_guard<std::mutex>;
 
 // --- The pending-URL list; callers hold g_list_mutex. ---
 
@@ -189,13 +180,13 @@ CXmlBrowser* CXmlBrowser::GetInstance() { return ps::SingletonGet(instance); }
 void CXmlBrowser::ReleaseInstance() { ps::SingletonRelease(instance); }
 
 CXmlBrowser::CXmlBrowser() {
-  Lock lock(&g_list_mutex);
+  Lock lock(g_list_mutex);
   ClearDownloadUrls();
   ReleaseLatestPool();
 }
 
 CXmlBrowser::~CXmlBrowser() {
-  Lock lock(&g_list_mutex);
+  Lock lock(g_list_mutex);
   ClearDownloadUrls();
   ReleaseLatestPool();
 }
@@ -209,7 +200,7 @@ int CXmlBrowser::DownloadXmlFile(char* url) {
   }
   int running;
   {
-    Lock lock(&g_list_mutex);
+    Lock lock(g_list_mutex);
     running = CheckUrlExist(url);
   }
   if (running != 0) {
@@ -231,7 +222,7 @@ int CXmlBrowser::ParseEventAck(char* text) { return cfg_parse_event_xml(text); }
 
 int CXmlBrowser::FetchUnderWay(const char* url) {
   if (url == nullptr) return 0;
-  Lock lock(&g_list_mutex);
+  Lock lock(g_list_mutex);
   return FindDownloadUrl(url) != nullptr ? 1 : 0;
 }
 
@@ -282,7 +273,7 @@ int CreatXmlBrowserThread(const char* url) {
   memset(copy, 0, kUrlCopySize);
   rl_strcpy_s(copy, kUrlCopySize, url);
 
-  Lock lock(&g_list_mutex);
+  Lock lock(g_list_mutex);
   AddDownloadUrl(copy);
   ps::PjRegisterCallingThread();
   // The previous fetch's pool goes once its worker has ended.
@@ -311,7 +302,7 @@ int CreatXmlBrowserThread(const char* url) {
 int GetXmlBrowserData_Thread(void* arg) {
   if (arg == nullptr) {
     ps::PjDetachCallingThread();
-    Lock lock(&g_list_mutex);
+    Lock lock(g_list_mutex);
     tid_GetRemoteData = nullptr;
     return 0;
   }
@@ -320,12 +311,12 @@ int GetXmlBrowserData_Thread(void* arg) {
   rl_log_debug("GetXmlBrowserData_Thread: Url is %s. FilePath is %s", shown.c_str(), kPageFile);
   int result;
   {
-    Lock transfer(&g_page_mutex);
+    Lock transfer(g_page_mutex);
     result = FetchPage(url);
   }
   if (result == -1) rl_log_err("GetXmlBrowserData_Thread: Download Remote Data failed!");
   {
-    Lock lock(&g_list_mutex);
+    Lock lock(g_list_mutex);
     DelDownloadUrl(url);
     pj_pool_t* pool = nullptr;
     auto& pools = WorkerPools();
@@ -347,7 +338,7 @@ int GetXmlBrowserData_Thread(void* arg) {
 namespace ps {
 
 int XmlFetchWorkersRunning() {
-  Lock lock(&g_list_mutex);
+  Lock lock(g_list_mutex);
   return Keeper().RunningWorkers();
 }
 
