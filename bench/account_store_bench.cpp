@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "host/phonehost.h"
 #include "platform/store.h"
 #include "settings/AccountSetting.h"
@@ -270,25 +271,6 @@ BENCHMARK(BM_SqliteBaseline_Get);
 BENCHMARK(BM_SetAccountData)->ArgName("sqlite")->Arg(0)->Arg(1);
 BENCHMARK(BM_SaveAfterOneSet);
 BENCHMARK(BM_SqliteBaseline_Save);
-
-// Keeps each run's time per iteration so that the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const char* what, const std::string& measured, const std::string& baseline) {
-    auto a = times_.find(measured), b = times_.find(baseline);
-    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-    std::printf("%-44s %6.2fx  (%s / %s)\n", what, a->second / b->second, measured.c_str(),
-                baseline.c_str());
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 

@@ -8,9 +8,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 
+#include "bench/RatioReporter.h"
 #include "host/phonehost.h"
 #include "platform/store.h"
 
@@ -43,25 +43,6 @@ void BM_PostOnly(benchmark::State& state) {
 
 BENCHMARK(BM_Set)->ArgName("bus_dir")->Arg(0)->Arg(1);
 BENCHMARK(BM_PostOnly)->ArgName("bus_dir")->Arg(0)->Arg(1);
-
-// Keeps each run's time per iteration so that the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const char* what, const std::string& measured, const std::string& baseline) {
-    auto a = times_.find(measured), b = times_.find(baseline);
-    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-    std::printf("%-44s %6.3fx  (%s / %s)\n", what, a->second / b->second, measured.c_str(),
-                baseline.c_str());
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
