@@ -31,6 +31,7 @@
 #include <utility>
 
 #include "platform/bus.h"
+#include "platform/runtime.h"
 #include "platform/store.h"
 
 namespace ps {
@@ -101,6 +102,14 @@ int RunItems(const Row (&rows)[N], void* record, int section = kPassedSection, i
 // as if written by hand. For the library's own operations, whose tables are constexpr.
 template <const auto& rows>
 int Run(void* record, int section = kPassedSection, int base = 0);
+
+// The usual record operation: a null record (or buffer) gives -1 before any store call, after
+// the error line `failure` when one is given; otherwise the rows run and the result is 0.
+template <size_t N>
+int RunRecord(const Row (&rows)[N], void* record, const char* failure = nullptr);
+// The value a one-int table reads (a flag or number getter).
+template <size_t N>
+int32_t RunInt(const Row (&rows)[N], int section = kPassedSection, int base = 0);
 
 // Saturating decimal value of a text held in a field of `width` bytes, read as the C library's
 // atoi does (leading white space, one sign, digits up to the first other character; no digits
@@ -233,6 +242,23 @@ int RunFixed(char* record, int section, int base, std::index_sequence<I...>) {
 }
 
 }  // namespace detail
+
+template <size_t N>
+int RunRecord(const Row (&rows)[N], void* record, const char* failure) {
+  if (record == nullptr) {
+    if (failure != nullptr) rl_log_err("%s", failure);
+    return -1;
+  }
+  RunItems(rows, record);
+  return 0;
+}
+
+template <size_t N>
+int32_t RunInt(const Row (&rows)[N], int section, int base) {
+  int32_t value = 0;
+  RunItems(rows, &value, section, base);
+  return value;
+}
 
 template <const auto& rows>
 int Run(void* record, int section, int base) {

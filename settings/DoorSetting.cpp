@@ -166,21 +166,6 @@ constexpr ps::Row kSetDoorPassword[] = {
     PS_SAVE(kDoor),
 };
 
-// A record operation: -1 for a null record before any store call, else its table and 0.
-template <size_t N>
-int Run(const ps::Row (&rows)[N], void* record) {
-  if (record == nullptr) return -1;
-  ps::RunItems(rows, record);
-  return 0;
-}
-
-template <size_t N>
-int OneInt(const ps::Row (&rows)[N]) {
-  int32_t value = 0;
-  ps::RunItems(rows, &value);
-  return value;
-}
-
 // What follows a number of 0, 1, 2 or 3 dots: a ".0" for every part short of five.
 const char* const kTavoCompletion[] = {".0.0.0.0", ".0.0.0", ".0.0", ".0"};
 constexpr int kTavoParts = 5;
@@ -194,14 +179,14 @@ void CDoorSetting::ReleaseInstance() { ps::SingletonRelease(instance); }
 
 CDoorSetting::~CDoorSetting() = default;
 
-int CDoorSetting::GetDoorAction(DOORSETTING_EVENT_ACTION* data) { return Run(kGetDoorAction, data); }
-int CDoorSetting::GetInputSetting(DOORSETTING_DOOR_INPUT* data) { return Run(kGetInputSetting, data); }
-int CDoorSetting::GetInputAction(DOORSETTING_DOOR_ACTION* data) { return Run(kGetInputAction, data); }
+int CDoorSetting::GetDoorAction(DOORSETTING_EVENT_ACTION* data) { return ps::RunRecord(kGetDoorAction, data); }
+int CDoorSetting::GetInputSetting(DOORSETTING_DOOR_INPUT* data) { return ps::RunRecord(kGetInputSetting, data); }
+int CDoorSetting::GetInputAction(DOORSETTING_DOOR_ACTION* data) { return ps::RunRecord(kGetInputAction, data); }
 int CDoorSetting::GetRelayNetworkEvent(DOORSETTING_DOOR_NETWORK_EVENT* data) {
-  return Run(kGetRelayNetworkEvent, data);
+  return ps::RunRecord(kGetRelayNetworkEvent, data);
 }
 int CDoorSetting::GetRelaySIPEvent(DOORSETTING_DOOR_SIP_EVENT* data) {
-  return Run(kGetRelaySIPEvent, data);
+  return ps::RunRecord(kGetRelaySIPEvent, data);
 }
 
 int CDoorSetting::AddDoorPrivateKey(DOOR_KEY_T* key) {
@@ -223,20 +208,20 @@ int CDoorSetting::DelDoorICKey(DOOR_KEY_T* key) {
   return key == nullptr ? -1 : cfg_del_ic_doorkey(key->key_id);
 }
 
-int CDoorSetting::GetDoorCardStatus() { return OneInt(kGetDoorCardStatus); }
-int CDoorSetting::GetCardAction(DOORSETTING_DOOR_CARD* data) { return Run(kGetCardAction, data); }
-int CDoorSetting::GetCloudUpload(DOORSETTING_CLOUD_UPLOAD* data) { return Run(kGetCloudUpload, data); }
-int CDoorSetting::GetDoorHeatData(DOORSETTING_HEAT* data) { return Run(kGetDoorHeatData, data); }
+int CDoorSetting::GetDoorCardStatus() { return ps::RunInt(kGetDoorCardStatus); }
+int CDoorSetting::GetCardAction(DOORSETTING_DOOR_CARD* data) { return ps::RunRecord(kGetCardAction, data); }
+int CDoorSetting::GetCloudUpload(DOORSETTING_CLOUD_UPLOAD* data) { return ps::RunRecord(kGetCloudUpload, data); }
+int CDoorSetting::GetDoorHeatData(DOORSETTING_HEAT* data) { return ps::RunRecord(kGetDoorHeatData, data); }
 
-int CDoorSetting::SetRtspServer(DOORSETTING_RTSP_T* data) { return Run(kSetRtspServer, data); }
-int CDoorSetting::GetRtspServer(DOORSETTING_RTSP_T* data) { return Run(kGetRtspServer, data); }
-int CDoorSetting::SetWebRelay(DOORSETTING_WEBRELAY* data) { return Run(kSetWebRelay, data); }
-int CDoorSetting::GetWebRelay(DOORSETTING_WEBRELAY* data) { return Run(kGetWebRelay, data); }
+int CDoorSetting::SetRtspServer(DOORSETTING_RTSP_T* data) { return ps::RunRecord(kSetRtspServer, data); }
+int CDoorSetting::GetRtspServer(DOORSETTING_RTSP_T* data) { return ps::RunRecord(kGetRtspServer, data); }
+int CDoorSetting::SetWebRelay(DOORSETTING_WEBRELAY* data) { return ps::RunRecord(kSetWebRelay, data); }
+int CDoorSetting::GetWebRelay(DOORSETTING_WEBRELAY* data) { return ps::RunRecord(kGetWebRelay, data); }
 
-int CDoorSetting::GetPushButtonID(char* buffer) { return Run(kGetPushButtonID, buffer); }
+int CDoorSetting::GetPushButtonID(char* buffer) { return ps::RunRecord(kGetPushButtonID, buffer); }
 
-int CDoorSetting::GetTavoDeviceData(DOORSETTING_TAVO* data) { return Run(kGetTavoDeviceData, data); }
-int CDoorSetting::SetTavoDeviceData(DOORSETTING_TAVO* data) { return Run(kSetTavoDeviceData, data); }
+int CDoorSetting::GetTavoDeviceData(DOORSETTING_TAVO* data) { return ps::RunRecord(kGetTavoDeviceData, data); }
+int CDoorSetting::SetTavoDeviceData(DOORSETTING_TAVO* data) { return ps::RunRecord(kSetTavoDeviceData, data); }
 
 int CDoorSetting::GetTavoFullDeviceData(DOORSETTING_TAVO* data) {
   if (data == nullptr) return -1;
@@ -259,9 +244,9 @@ int CDoorSetting::GetTavoFullDeviceData(DOORSETTING_TAVO* data) {
   return 0;
 }
 
-int CDoorSetting::GetCloudServerEnable() { return OneInt(kGetCloudServerEnable); }
-int CDoorSetting::GetCloudServerType() { return OneInt(kGetCloudServerType); }
-int CDoorSetting::GetConnectServeMode() { return OneInt(kGetConnectServeMode); }
+int CDoorSetting::GetCloudServerEnable() { return ps::RunInt(kGetCloudServerEnable); }
+int CDoorSetting::GetCloudServerType() { return ps::RunInt(kGetCloudServerType); }
+int CDoorSetting::GetConnectServeMode() { return ps::RunInt(kGetConnectServeMode); }
 
 int CDoorSetting::GetDeviceCode(char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return -1;
@@ -270,5 +255,5 @@ int CDoorSetting::GetDeviceCode(char* buffer, int size) {
   return cfg_get_string(row.section, row.item, buffer, size, row.def_text);
 }
 
-int CDoorSetting::GetDoorPassword(DOORSETTING_PASSWORD* data) { return Run(kGetDoorPassword, data); }
-int CDoorSetting::SetDoorPassword(DOORSETTING_PASSWORD* data) { return Run(kSetDoorPassword, data); }
+int CDoorSetting::GetDoorPassword(DOORSETTING_PASSWORD* data) { return ps::RunRecord(kGetDoorPassword, data); }
+int CDoorSetting::SetDoorPassword(DOORSETTING_PASSWORD* data) { return ps::RunRecord(kSetDoorPassword, data); }

@@ -182,12 +182,6 @@ constexpr int kRingTextMax = 512;
 // One item of a row, the row's item passed as the base.
 constexpr ps::Row kGetRingItem[] = {PS_GET_ONE_TEXT(cfg, 26, ps::kBase, kRingTextMax, "")};
 
-int32_t ReadInt(const ps::Row (&rows)[1]) {
-  int32_t value = 0;
-  ps::RunItems(rows, &value);
-  return value;
-}
-
 // A single-text table run for the store's own result, which RunItems does not hand back.
 int RunTextForResult(const ps::Row (&rows)[1], char* buffer) {
   const ps::Row& row = rows[0];
@@ -221,25 +215,25 @@ bool BlfArgsValid(const char* operation, const BLF_LIST_DATA* data) {
 }
 
 int32_t CurrentKeyVolume() {
-  const int32_t volume = ReadInt(kGetKeyVolume);
+  const int32_t volume = ps::RunInt(kGetKeyVolume);
   return volume < kKeyVolumeMin || volume > kKeyVolumeMax ? kKeyVolumeDefault : volume;
 }
 
 }  // namespace
 
-int CSetting::GetDirectIPMode() { return ReadInt(kGetDirectIPMode); }
-int CSetting::GetCallPriorityBarge() { return ReadInt(kGetCallPriorityBarge); }
-int CSetting::GetPagingPriorityIsActive() { return ReadInt(kGetPagingPriorityIsActive); }
-int CSetting::GetMulticastCodec() { return ReadInt(kGetMulticastCodec); }
-int CSetting::GetCallFirstVoiceMail() { return ReadInt(kGetCallFirstVoiceMail); }
-int CSetting::GetViewRemoteHistory() { return ReadInt(kGetViewRemoteHistory); }
-int CSetting::GetShortTextType() { return ReadInt(kGetShortTextType); }
-int CSetting::GetUseStarForIP() { return ReadInt(kGetUseStarForIP); }
-int CSetting::GetPlayRingType() { return ReadInt(kGetPlayRingType); }
-int CSetting::GetHasTransferKey() { return ReadInt(kGetHasTransferKey); }
-int CSetting::GetLocalDndFwd() { return ReadInt(kGetLocalDndFwd); }
-int CSetting::GetAccountLabelType() { return ReadInt(kGetAccountLabelType); }
-int CSetting::GetListFrameType() { return ReadInt(kGetListFrameType); }
+int CSetting::GetDirectIPMode() { return ps::RunInt(kGetDirectIPMode); }
+int CSetting::GetCallPriorityBarge() { return ps::RunInt(kGetCallPriorityBarge); }
+int CSetting::GetPagingPriorityIsActive() { return ps::RunInt(kGetPagingPriorityIsActive); }
+int CSetting::GetMulticastCodec() { return ps::RunInt(kGetMulticastCodec); }
+int CSetting::GetCallFirstVoiceMail() { return ps::RunInt(kGetCallFirstVoiceMail); }
+int CSetting::GetViewRemoteHistory() { return ps::RunInt(kGetViewRemoteHistory); }
+int CSetting::GetShortTextType() { return ps::RunInt(kGetShortTextType); }
+int CSetting::GetUseStarForIP() { return ps::RunInt(kGetUseStarForIP); }
+int CSetting::GetPlayRingType() { return ps::RunInt(kGetPlayRingType); }
+int CSetting::GetHasTransferKey() { return ps::RunInt(kGetHasTransferKey); }
+int CSetting::GetLocalDndFwd() { return ps::RunInt(kGetLocalDndFwd); }
+int CSetting::GetAccountLabelType() { return ps::RunInt(kGetAccountLabelType); }
+int CSetting::GetListFrameType() { return ps::RunInt(kGetListFrameType); }
 
 int CSetting::GetXMLHistory(char* buffer) { return TextInto("GetXMLHistory", kGetXMLHistory, buffer); }
 int CSetting::GetXMLPhoneBook(char* buffer) {
@@ -265,7 +259,7 @@ int CSetting::GetHotDeskingConfigs(HOT_DESKING_CONFIGS* configs) {
 
 int CSetting::GetDateDisplayMode(int* mode) {
   if (!BufferGiven("GetDateDisplayMode", mode)) return -1;
-  *mode = ReadInt(kGetDateDisplayMode);
+  *mode = ps::RunInt(kGetDateDisplayMode);
   return 0;
 }
 
@@ -349,7 +343,7 @@ int CSetting::SetKeyVolume(int volume) {
     OneInt value = {volume};
     ps::Run<kSetKeyVolume>(&value);
   }
-  int32_t base = ReadInt(kGetKeyBaseLevel);
+  int32_t base = ps::RunInt(kGetKeyBaseLevel);
   if (base < kKeyBaseMin || base > kKeyBaseMax) base = kKeyBaseDefault;
   // Both terms are bounded above, so the sum cannot overflow.
   const int level = base - 7 + volume;

@@ -219,17 +219,6 @@ void TraceLanData(const LAN_STR& lan) {
                FieldText(lan.secondary_dns, sizeof(lan.secondary_dns)).c_str());
 }
 
-// Runs a record table, or logs "<operation> failed, the buffer is NULL." for a null record.
-template <size_t N>
-int RunRecord(const char* failure, const ps::Row (&rows)[N], void* record) {
-  if (record == nullptr) {
-    rl_log_err("%s", failure);
-    return -1;
-  }
-  ps::RunItems(rows, record);
-  return 0;
-}
-
 }  // namespace
 
 CNetworkSetting* CNetworkSetting::instance = nullptr;
@@ -242,19 +231,19 @@ CNetworkSetting::~CNetworkSetting() = default;
 int CNetworkSetting::OnCtrlMessage(unsigned int, unsigned int, unsigned int, void*) { return 0; }
 
 int CNetworkSetting::GetPPPoEData(PPPOE_STR* data) {
-  return RunRecord("GetPPPoEData failed, the buffer is NULL.", kGetPPPoEData, data);
+  return ps::RunRecord(kGetPPPoEData, data, "GetPPPoEData failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::SetPPPoEData(PPPOE_STR* data) {
-  return RunRecord("SetPPPoEData failed, the buffer is NULL.", kSetPPPoEData, data);
+  return ps::RunRecord(kSetPPPoEData, data, "SetPPPoEData failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::GetLanData(LAN_STR* data) {
-  return RunRecord("GetLanData failed, the buffer is NULL.", kGetLanData, data);
+  return ps::RunRecord(kGetLanData, data, "GetLanData failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::GetLanStatus(LAN_STR* data) {
-  return RunRecord("GetLanStatus failed, the buffer is NULL.", kGetLanStatus, data);
+  return ps::RunRecord(kGetLanStatus, data, "GetLanStatus failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::SetLanData(LAN_STR* data) {
@@ -287,47 +276,47 @@ int CNetworkSetting::SendStatusChangeMsg(int kind) {
 }
 
 int CNetworkSetting::GetRouterData(NETWORK_PC_STR* data) {
-  return RunRecord("GetRouterData failed, the buffer is NULL.", kGetRouterData, data);
+  return ps::RunRecord(kGetRouterData, data, "GetRouterData failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::SetRouterData(NETWORK_PC_STR* data) {
-  return RunRecord("SetRouterData failed, the buffer is NULL.", kSetRouterData, data);
+  return ps::RunRecord(kSetRouterData, data, "SetRouterData failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::GetVlanData(VLAN_STR* data) {
-  return RunRecord("GetVlanData failed, the buffer is NULL.", kGetVlanData, data);
+  return ps::RunRecord(kGetVlanData, data, "GetVlanData failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::SetVlanData(VLAN_STR* data) {
-  return RunRecord("SetVlanData failed, the buffer is NULL.", kSetVlanData, data);
+  return ps::RunRecord(kSetVlanData, data, "SetVlanData failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::GetWebServerData(WEBSERVER_STR_EX* data) {
-  return RunRecord("GetWebServerData failed, the buffer is NULL.", kGetWebServerData, data);
+  return ps::RunRecord(kGetWebServerData, data, "GetWebServerData failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::SetWebServerData(WEBSERVER_STR_EX* data) {
-  return RunRecord("SetWebServerData failed, the buffer is NULL.", kSetWebServerData, data);
+  return ps::RunRecord(kSetWebServerData, data, "SetWebServerData failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::Get8021XData(IEEE8021X_STR* data) {
-  return RunRecord("Get8021XData failed, the buffer is NULL.", kGet8021XData, data);
+  return ps::RunRecord(kGet8021XData, data, "Get8021XData failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::Set8021XData(IEEE8021X_STR* data) {
-  return RunRecord("Set8021XData failed, the buffer is NULL.", kSet8021XData, data);
+  return ps::RunRecord(kSet8021XData, data, "Set8021XData failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::GetVpnData(VPN_STR* data) {
-  return RunRecord("GetVpnData failed, the buffer is NULL.", kGetVpnData, data);
+  return ps::RunRecord(kGetVpnData, data, "GetVpnData failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::SetVpnData(VPN_STR* data) {
-  return RunRecord("SetVpnData failed, the buffer is NULL.", kSetVpnData, data);
+  return ps::RunRecord(kSetVpnData, data, "SetVpnData failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::GetPhoneStatus(STATUS_GENERAL_STR* data) {
-  return RunRecord("GetPhoneStatus failed, the buffer is NULL.", kGetPhoneStatus, data);
+  return ps::RunRecord(kGetPhoneStatus, data, "GetPhoneStatus failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::SetPhoneStatus(char* name, STATUS_GENERAL_STR* data) {
@@ -340,27 +329,27 @@ int CNetworkSetting::SetPhoneStatus(char* name, STATUS_GENERAL_STR* data) {
 }
 
 int CNetworkSetting::GetLocalIp(char* buffer) {
-  return RunRecord("GetLocalIp failed, the buffer is NULL.", kGetLocalIp, buffer);
+  return ps::RunRecord(kGetLocalIp, buffer, "GetLocalIp failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::GetSubnetMask(char* buffer) {
-  return RunRecord("GetSubnetMask failed, the buffer is NULL.", kGetSubnetMask, buffer);
+  return ps::RunRecord(kGetSubnetMask, buffer, "GetSubnetMask failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::GetMac(char* buffer) {
-  return RunRecord("GetMac failed, the buffer is NULL.", kGetMac, buffer);
+  return ps::RunRecord(kGetMac, buffer, "GetMac failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::GetFirmwareVer(char* buffer) {
-  return RunRecord("GetFirmwareVer failed, the buffer is NULL.", kGetFirmwareVer, buffer);
+  return ps::RunRecord(kGetFirmwareVer, buffer, "GetFirmwareVer failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::GetNetworkStatus(char* buffer) {
-  return RunRecord("GetNetworkStatus failed, the buffer is NULL.", kGetNetworkStatus, buffer);
+  return ps::RunRecord(kGetNetworkStatus, buffer, "GetNetworkStatus failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::GetSntpStatus(char* buffer) {
-  return RunRecord("GetSntpStatus failed, the buffer is NULL.", kGetSntpStatus, buffer);
+  return ps::RunRecord(kGetSntpStatus, buffer, "GetSntpStatus failed, the buffer is NULL.");
 }
 
 int CNetworkSetting::GetNetConnectType(char* buffer) {

@@ -175,17 +175,6 @@ constexpr ps::Row kGetOpenDoorLCDMsg[] = {
                 "Unauthorized"),
 };
 
-// Runs a record table, or logs `failure` for a null record.
-template <size_t N>
-int RunRecord(const char* failure, const ps::Row (&rows)[N], void* record) {
-  if (record == nullptr) {
-    rl_log_err("%s", failure);
-    return -1;
-  }
-  ps::RunItems(rows, record);
-  return 0;
-}
-
 // Runs a table of one text argument, or logs `failure` for a null one.
 template <size_t N>
 int RunText(const char* failure, const ps::Row (&rows)[N], char* text) {
@@ -223,7 +212,7 @@ int CPhoneSetting::GetTimeZoneList(TIMEZONE_LIST_T* head) {
 }
 
 int CPhoneSetting::GetSntpData(SETTING_SNTP_STR* data) {
-  return RunRecord("GetSntpData failed, the buffer is NULL.", kGetSntpData, data);
+  return ps::RunRecord(kGetSntpData, data, "GetSntpData failed, the buffer is NULL.");
 }
 
 int CPhoneSetting::SetSntpData(SETTING_SNTP_STR* data) {
@@ -239,11 +228,11 @@ int CPhoneSetting::SetSntpData(SETTING_SNTP_STR* data) {
 }
 
 int CPhoneSetting::GetDatetimeFormat(SETTING_DATETIME_STR* data) {
-  return RunRecord("GetDatetimeFormat failed, the buffer is NULL.", kGetDatetimeFormat, data);
+  return ps::RunRecord(kGetDatetimeFormat, data, "GetDatetimeFormat failed, the buffer is NULL.");
 }
 
 int CPhoneSetting::SetDatetimeFormat(SETTING_DATETIME_STR* data) {
-  return RunRecord("SetDatetimeFormat failed, the buffer is NULL.", kSetDatetimeFormat, data);
+  return ps::RunRecord(kSetDatetimeFormat, data, "SetDatetimeFormat failed, the buffer is NULL.");
 }
 
 int CPhoneSetting::GetHandsetVolume(char* first, char* second, char* third) {
@@ -283,23 +272,23 @@ int CPhoneSetting::SetHandfreeVolume(char* first, char* second, char* third) {
 }
 
 int CPhoneSetting::GetBacklight(SETTING_BKLIGHT_STR* data) {
-  return RunRecord("GetBacklight failed, the buffer is NULL.", kGetBacklight, data);
+  return ps::RunRecord(kGetBacklight, data, "GetBacklight failed, the buffer is NULL.");
 }
 
 int CPhoneSetting::SetBacklight(SETTING_BKLIGHT_STR* data) {
-  return RunRecord("SetBacklight failed, the buffer is NULL.", kSetBacklight, data);
+  return ps::RunRecord(kSetBacklight, data, "SetBacklight failed, the buffer is NULL.");
 }
 
 int CPhoneSetting::GetLoginInfo(SETTING_LOGIN_STR* data) {
-  return RunRecord("GetLoginInfo failed, the buffer is NULL.", kGetLoginInfo, data);
+  return ps::RunRecord(kGetLoginInfo, data, "GetLoginInfo failed, the buffer is NULL.");
 }
 
 int CPhoneSetting::SetLoginInfo(SETTING_LOGIN_STR* data) {
-  return RunRecord("SetLoginInfo failed, the buffer is NULL.", kSetLoginInfo, data);
+  return ps::RunRecord(kSetLoginInfo, data, "SetLoginInfo failed, the buffer is NULL.");
 }
 
 int CPhoneSetting::GetPinInfo(SETTING_LOGIN_STR* data) {
-  return RunRecord("GetPinInfo failed, the buffer is NULL.", kGetPinInfo, data);
+  return ps::RunRecord(kGetPinInfo, data, "GetPinInfo failed, the buffer is NULL.");
 }
 
 int CPhoneSetting::GetLanguageList(LANGUAGE_LIST_T* head) {
@@ -312,7 +301,7 @@ int CPhoneSetting::GetLanguageList(LANGUAGE_LIST_T* head) {
 }
 
 int CPhoneSetting::GetLanguageType(char* buffer) {
-  return RunRecord("GetLanguageType failed, the buffer is NULL.", kGetLanguageType, buffer);
+  return ps::RunRecord(kGetLanguageType, buffer, "GetLanguageType failed, the buffer is NULL.");
 }
 
 int CPhoneSetting::SetLanguageType(char* language) {
@@ -339,11 +328,11 @@ int CPhoneSetting::SetFirstLanguage(LANGUAGE_LIST_T** pLangList, char* language)
 }
 
 int CPhoneSetting::GetRingToneType(SETTING_RINGTONE_STR* data) {
-  return RunRecord("GetRingToneType failed, the buffer is NULL.", kGetRingToneType, data);
+  return ps::RunRecord(kGetRingToneType, data, "GetRingToneType failed, the buffer is NULL.");
 }
 
 int CPhoneSetting::SetRingToneType(SETTING_RINGTONE_STR* data) {
-  return RunRecord("SetRingToneType failed, the buffer is NULL.", kSetRingToneType, data);
+  return ps::RunRecord(kSetRingToneType, data, "SetRingToneType failed, the buffer is NULL.");
 }
 
 int CPhoneSetting::ResetToFactory() { return cfg_reset_to_factory(); }
@@ -356,7 +345,7 @@ void CPhoneSetting::RunAutop(int mode) {
 }
 
 int CPhoneSetting::GetPhoneModel(char* buffer) {
-  return RunRecord("GetPhoneModel failed, the buffer is NULL.", kGetPhoneModel, buffer);
+  return ps::RunRecord(kGetPhoneModel, buffer, "GetPhoneModel failed, the buffer is NULL.");
 }
 
 int CPhoneSetting::SetPhoneModel(char* model) {
