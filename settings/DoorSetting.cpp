@@ -179,9 +179,15 @@ void CDoorSetting::ReleaseInstance() { ps::SingletonRelease(instance); }
 
 CDoorSetting::~CDoorSetting() = default;
 
-int CDoorSetting::GetDoorAction(DOORSETTING_EVENT_ACTION* data) { return ps::RunRecord(kGetDoorAction, data); }
-int CDoorSetting::GetInputSetting(DOORSETTING_DOOR_INPUT* data) { return ps::RunRecord(kGetInputSetting, data); }
-int CDoorSetting::GetInputAction(DOORSETTING_DOOR_ACTION* data) { return ps::RunRecord(kGetInputAction, data); }
+int CDoorSetting::GetDoorAction(DOORSETTING_EVENT_ACTION* data) {
+  return ps::RunRecord(kGetDoorAction, data);
+}
+int CDoorSetting::GetInputSetting(DOORSETTING_DOOR_INPUT* data) {
+  return ps::RunRecord(kGetInputSetting, data);
+}
+int CDoorSetting::GetInputAction(DOORSETTING_DOOR_ACTION* data) {
+  return ps::RunRecord(kGetInputAction, data);
+}
 int CDoorSetting::GetRelayNetworkEvent(DOORSETTING_DOOR_NETWORK_EVENT* data) {
   return ps::RunRecord(kGetRelayNetworkEvent, data);
 }
@@ -209,19 +215,37 @@ int CDoorSetting::DelDoorICKey(DOOR_KEY_T* key) {
 }
 
 int CDoorSetting::GetDoorCardStatus() { return ps::RunInt(kGetDoorCardStatus); }
-int CDoorSetting::GetCardAction(DOORSETTING_DOOR_CARD* data) { return ps::RunRecord(kGetCardAction, data); }
-int CDoorSetting::GetCloudUpload(DOORSETTING_CLOUD_UPLOAD* data) { return ps::RunRecord(kGetCloudUpload, data); }
-int CDoorSetting::GetDoorHeatData(DOORSETTING_HEAT* data) { return ps::RunRecord(kGetDoorHeatData, data); }
+int CDoorSetting::GetCardAction(DOORSETTING_DOOR_CARD* data) {
+  return ps::RunRecord(kGetCardAction, data);
+}
+int CDoorSetting::GetCloudUpload(DOORSETTING_CLOUD_UPLOAD* data) {
+  return ps::RunRecord(kGetCloudUpload, data);
+}
+int CDoorSetting::GetDoorHeatData(DOORSETTING_HEAT* data) {
+  return ps::RunRecord(kGetDoorHeatData, data);
+}
 
-int CDoorSetting::SetRtspServer(DOORSETTING_RTSP_T* data) { return ps::RunRecord(kSetRtspServer, data); }
-int CDoorSetting::GetRtspServer(DOORSETTING_RTSP_T* data) { return ps::RunRecord(kGetRtspServer, data); }
-int CDoorSetting::SetWebRelay(DOORSETTING_WEBRELAY* data) { return ps::RunRecord(kSetWebRelay, data); }
-int CDoorSetting::GetWebRelay(DOORSETTING_WEBRELAY* data) { return ps::RunRecord(kGetWebRelay, data); }
+int CDoorSetting::SetRtspServer(DOORSETTING_RTSP_T* data) {
+  return ps::RunRecord(kSetRtspServer, data);
+}
+int CDoorSetting::GetRtspServer(DOORSETTING_RTSP_T* data) {
+  return ps::RunRecord(kGetRtspServer, data);
+}
+int CDoorSetting::SetWebRelay(DOORSETTING_WEBRELAY* data) {
+  return ps::RunRecord(kSetWebRelay, data);
+}
+int CDoorSetting::GetWebRelay(DOORSETTING_WEBRELAY* data) {
+  return ps::RunRecord(kGetWebRelay, data);
+}
 
 int CDoorSetting::GetPushButtonID(char* buffer) { return ps::RunRecord(kGetPushButtonID, buffer); }
 
-int CDoorSetting::GetTavoDeviceData(DOORSETTING_TAVO* data) { return ps::RunRecord(kGetTavoDeviceData, data); }
-int CDoorSetting::SetTavoDeviceData(DOORSETTING_TAVO* data) { return ps::RunRecord(kSetTavoDeviceData, data); }
+int CDoorSetting::GetTavoDeviceData(DOORSETTING_TAVO* data) {
+  return ps::RunRecord(kGetTavoDeviceData, data);
+}
+int CDoorSetting::SetTavoDeviceData(DOORSETTING_TAVO* data) {
+  return ps::RunRecord(kSetTavoDeviceData, data);
+}
 
 int CDoorSetting::GetTavoFullDeviceData(DOORSETTING_TAVO* data) {
   if (data == nullptr) return -1;
@@ -255,5 +279,9 @@ int CDoorSetting::GetDeviceCode(char* buffer, int size) {
   return cfg_get_string(row.section, row.item, buffer, size, row.def_text);
 }
 
-int CDoorSetting::GetDoorPassword(DOORSETTING_PASSWORD* data) { return ps::RunRecord(kGetDoorPassword, data); }
-int CDoorSetting::SetDoorPassword(DOORSETTING_PASSWORD* data) { return ps::RunRecord(kSetDoorPassword, data); }
+int CDoorSetting::GetDoorPassword(DOORSETTING_PASSWORD* data) {
+  return ps::RunRecord(kGetDoorPassword, data);
+}
+int CDoorSetting::SetDoorPassword(DOORSETTING_PASSWORD* data) {
+  return ps::RunRecord(kSetDoorPassword, data);
+}
