@@ -1,5 +1,5 @@
 // The in-memory store: live and saved areas as flat maps under one mutex, for tests. Reads
-// between two changes are served from a per-thread copy, so that a getter takes no lock.
+// between two changes are served from the thread's read cache, so that a getter takes no lock.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -9,71 +9,37 @@
 
 #include "host/store/backend.h"
 #include "host/store/flat_items.h"
+#include "host/store/read_cache.h"
 
 namespace phonehost {
 namespace {
 
 using store::FlatItems;
+using store::CachedValue;
 using store::ItemKey;
-
-// Live values this thread has read, direct-mapped by key. A slot answers only for the store
-// version it was filled under; versions come from one process-wide counter and are never
-// reused, so any change of any store makes its older slots miss.
-struct CachedValue {
-  uint64_t version = 0;
-  uint64_t key = 0;
-  bool is_int = false;  // the value parsed once, when the slot was filled
-  int as_int = 0;
-  std::string value;
-};
-constexpr size_t kCacheSlots = 128;
-struct ReadCache {
-  CachedValue slots[kCacheSlots];
-};
-// A plain pointer in static TLS (the host is loaded with the process): the hot path reads it
-// without a call. The owner frees the cache when the thread ends.
-thread_local ReadCache* t_cache __attribute__((tls_model("initial-exec"))) = nullptr;
-struct CacheOwner {
-  ~CacheOwner() {
-    delete t_cache;
-    t_cache = nullptr;
-  }
-};
-ReadCache& ThreadCache() {
-  if (t_cache != nullptr) return *t_cache;
-  static thread_local CacheOwner owner;
-  (void)owner;
-  t_cache = new ReadCache();
-  return *t_cache;
-}
-std::atomic<uint64_t> g_last_version{0};
-
-uint64_t NextVersion() { return g_last_version.fetch_add(1, std::memory_order_relaxed) + 1; }
-size_t SlotOf(uint64_t key) {
-  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 57) % kCacheSlots;
-}
+using store::NextVersion;
 
 class MemoryBackend : public StoreBackend {
  public:
   int Lookup(int section, int item, std::string* value) override {
-    const CachedValue* found = Cached(section, item);
-    if (found == nullptr) return 0;
-    if (value != nullptr) *value = found->value;
+    const CachedValue& found = Cached(section, item);
+    if (!found.present) return 0;
+    if (value != nullptr) *value = found.value;
     return 1;
   }
 
   long Read(int section, int item, char* buffer, size_t size) override {
-    const CachedValue* found = Cached(section, item);
-    if (found == nullptr) return kReadNone;
-    store::CopyBounded(found->value, buffer, size);
-    return static_cast<long>(found->value.size());
+    const CachedValue& found = Cached(section, item);
+    if (!found.present) return kReadNone;
+    store::CopyBounded(found.value, buffer, size);
+    return static_cast<long>(found.value.size());
   }
 
   int ReadInt(int section, int item, int* value) override {
-    const CachedValue* found = Cached(section, item);
-    if (found == nullptr) return static_cast<int>(kReadNone);
-    if (!found->is_int) return 0;
-    *value = found->as_int;
+    const CachedValue& found = Cached(section, item);
+    if (!found.present) return static_cast<int>(kReadNone);
+    if (!found.is_int) return 0;
+    *value = found.as_int;
     return 1;
   }
 
@@ -186,19 +152,15 @@ class MemoryBackend : public StoreBackend {
   // The live value, from this thread's copy when the store has not changed since it was
   // made. A value copied under the lock may be newer than the version it is filed under; the
   // version has then moved on too, so the slot misses next time.
-  const CachedValue* Cached(int section, int item) {
+  const CachedValue& Cached(int section, int item) {
     const uint64_t key = ItemKey(section, item);
     const uint64_t version = version_.load(std::memory_order_acquire);
-    CachedValue& slot = ThreadCache().slots[SlotOf(key)];
-    if (slot.version == version && slot.key == key) return &slot;
+    CachedValue& slot = store::SlotFor(key);
+    if (slot.Answers(key, version)) return slot;
     std::lock_guard<std::mutex> lock(mutex_);
     const std::string* found = live_.Find(key);
-    if (found == nullptr) return nullptr;
-    slot.value.assign(*found);
-    slot.is_int = store::ParseWholeInt(slot.value, &slot.as_int);
-    slot.key = key;
-    slot.version = version;
-    return &slot;
+    slot.Fill(key, version, found != nullptr, found != nullptr ? *found : std::string_view());
+    return slot;
   }
 
   // Holding the lock, after every change of live.

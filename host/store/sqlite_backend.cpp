@@ -10,6 +10,10 @@
 // whose caller never saw it complete is kept or dropped once, and the saved file holds every
 // completed save by itself. It costs four syncs per save (journal twice, file, journal reset)
 // where the WAL took one.
+//
+// Reads are answered from each thread's read cache (read_cache.h) while the change serial in
+// <path>.serial, a small file every process of the store maps, stands still; every change of
+// live moves it. Checking it is one load from shared memory, no system call.
 #include <errno.h>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -29,10 +33,14 @@
 #include "host/store/counting_vfs.h"
 #include "host/store/failures.h"
 #include "host/store/item_key.h"
+#include "host/store/read_cache.h"
 #include "platform/runtime.h"
 
 namespace phonehost {
 namespace {
+
+using store::CachedValue;
+using store::ItemKey;
 
 // Another process may hold the write lock through a save; give it time before failing.
 constexpr int kBusyTimeoutMs = 10000;
@@ -51,13 +59,29 @@ const char* const kMainSchema =
     " value TEXT NOT NULL, PRIMARY KEY(section, item)) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS records(kind TEXT NOT NULL, key INTEGER NOT NULL,"
     " text TEXT NOT NULL, PRIMARY KEY(kind, key)) WITHOUT ROWID;";
-// The live area can be thrown away at any boot, so it never pays for a sync.
+// The live area can be thrown away at any boot, so it never pays for a sync. Its WAL is
+// checkpointed every 200 pages and cut back to 1 MB when reset, so a busy store's side file
+// stays small.
 const char* const kLiveSchema =
     "PRAGMA live.journal_mode=WAL;"
     "PRAGMA live.synchronous=OFF;"
+    "PRAGMA live.journal_size_limit=1048576;"
+    "PRAGMA wal_autocheckpoint=200;"
     "CREATE TABLE IF NOT EXISTS live.items(section INTEGER NOT NULL, item INTEGER NOT NULL,"
     " value TEXT NOT NULL, PRIMARY KEY(section, item)) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS live.boot(id TEXT NOT NULL);";
+// The items changed in live since they were last saved (or live reloaded), marked by the
+// writes themselves, in every process: a save visits only those, not its whole section. A
+// live file made before the marks existed has every item marked once.
+const char* const kUnsavedSchema =
+    "CREATE TABLE live.unsaved(section INTEGER NOT NULL, item INTEGER NOT NULL,"
+    " PRIMARY KEY(section, item)) WITHOUT ROWID;"
+    "CREATE TRIGGER live.items_set AFTER INSERT ON items"
+    " BEGIN INSERT OR IGNORE INTO unsaved(section, item) VALUES(NEW.section, NEW.item); END;"
+    "CREATE TRIGGER live.items_removed AFTER DELETE ON items"
+    " BEGIN INSERT OR IGNORE INTO unsaved(section, item) VALUES(OLD.section, OLD.item); END;"
+    "INSERT OR IGNORE INTO live.unsaved(section, item) SELECT section, item FROM live.items;"
+    "INSERT OR IGNORE INTO live.unsaved(section, item) SELECT section, item FROM main.saved;";
 
 enum Statement {
   kGet,
@@ -68,7 +92,9 @@ enum Statement {
   kRollback,
   kSaveDelete,
   kSaveCopy,
+  kSaveForget,
   kClearLive,
+  kClearUnsaved,
   kClearSaved,
   kReloadLive,
   kListAll,
@@ -90,14 +116,23 @@ const char* const kStatementText[kStatementCount] = {
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
-    // A save writes only what differs, so that saving an unchanged section writes nothing.
-    "DELETE FROM main.saved WHERE section = ?1"
-    " AND item NOT IN (SELECT item FROM live.items WHERE section = ?1)",
+    // A save visits the marked items only and writes only what differs, so that saving an
+    // unchanged section writes nothing.
+    "DELETE FROM main.saved WHERE section = ?1 AND item IN (SELECT u.item FROM live.unsaved AS u"
+    " WHERE u.section = ?1 AND NOT EXISTS (SELECT 1 FROM live.items AS l"
+    " WHERE l.section = ?1 AND l.item = u.item))",
     "INSERT OR REPLACE INTO main.saved(section, item, value)"
-    " SELECT l.section, l.item, l.value FROM live.items AS l LEFT JOIN main.saved AS s"
+    " SELECT l.section, l.item, l.value FROM live.unsaved AS u JOIN live.items AS l"
+    " ON l.section = u.section AND l.item = u.item LEFT JOIN main.saved AS s"
     " ON s.section = l.section AND s.item = l.item"
-    " WHERE l.section = ?1 AND s.value IS NOT l.value",
+    " WHERE u.section = ?1 AND s.value IS NOT l.value",
+    // After the save: a mark goes only where live and saved now agree, so that an item another
+    // process set meanwhile stays marked.
+    "DELETE FROM live.unsaved WHERE section = ?1"
+    " AND (SELECT value FROM live.items AS l WHERE l.section = ?1 AND l.item = unsaved.item)"
+    " IS (SELECT value FROM main.saved AS s WHERE s.section = ?1 AND s.item = unsaved.item)",
     "DELETE FROM live.items",
+    "DELETE FROM live.unsaved",
     "DELETE FROM main.saved",
     "INSERT INTO live.items(section, item, value) SELECT section, item, value FROM main.saved",
     "SELECT section, item, value FROM live.items ORDER BY section, item",
@@ -195,6 +230,7 @@ class SqliteBackend : public StoreBackend {
   ~SqliteBackend() override {
     CloseLocked();
     if (header_ != nullptr) munmap(const_cast<unsigned char*>(header_), kHeaderMap);
+    if (serial_ != nullptr) munmap(serial_, kSerialMap);
   }
 
   // Opens both files and brings live up to this boot. -1 on failure, with the reason in
@@ -214,7 +250,7 @@ class SqliteBackend : public StoreBackend {
     // The store holds account and door passwords: its files are the user's alone. SQLite
     // gives its side files the mode of their database file, and the umask.
     PrivateUmask private_files;
-    for (const std::string& file : {path_, LivePath(path_)}) {
+    for (const std::string& file : {path_, LivePath(path_), SerialPath()}) {
       std::string problem = PrepareStoreFile(file);
       if (!problem.empty()) return Refuse(problem);
     }
@@ -236,6 +272,7 @@ class SqliteBackend : public StoreBackend {
       return -1;
     }
     if (PrepareAll() != 0) return -1;
+    if (MapSerial() != 0) return -1;
     if (StartBoot() != 0) return -1;
     MapHeader();
     opened_ = true;
@@ -245,58 +282,28 @@ class SqliteBackend : public StoreBackend {
   const std::string& error() const { return error_; }
 
   int Lookup(int section, int item, std::string* value) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (db_ == nullptr) return 0;
-    sqlite3_stmt* get = statements_[kGet];
-    sqlite3_bind_int(get, 1, section);
-    sqlite3_bind_int(get, 2, item);
-    int rc = sqlite3_step(get);
-    int result = rc == SQLITE_ROW ? 1 : 0;
-    if (result == 1 && value != nullptr) *value = ColumnText(get, 0);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) result = Fail("read");
-    sqlite3_reset(get);
-    return result;
+    const CachedValue* found = Cached(section, item);
+    if (found == nullptr) return -1;
+    if (!found->present) return 0;
+    if (value != nullptr) *value = found->value;
+    return 1;
   }
 
   long Read(int section, int item, char* buffer, size_t size) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (db_ == nullptr) return kReadNone;
-    sqlite3_stmt* get = statements_[kGet];
-    sqlite3_bind_int(get, 1, section);
-    sqlite3_bind_int(get, 2, item);
-    long length = kReadNone;
-    int rc = sqlite3_step(get);
-    if (rc == SQLITE_ROW) {
-      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(get, 0));
-      length = sqlite3_column_bytes(get, 0);
-      store::CopyBounded(std::string_view(text ? text : "", static_cast<size_t>(length)), buffer,
-                         size);
-    } else if (rc != SQLITE_DONE) {
-      Fail("read");
-      length = kReadFailed;
-    }
-    sqlite3_reset(get);
-    return length;
+    const CachedValue* found = Cached(section, item);
+    if (found == nullptr) return kReadFailed;
+    if (!found->present) return kReadNone;
+    store::CopyBounded(found->value, buffer, size);
+    return static_cast<long>(found->value.size());
   }
 
   int ReadInt(int section, int item, int* value) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (db_ == nullptr) return static_cast<int>(kReadNone);
-    sqlite3_stmt* get = statements_[kGet];
-    sqlite3_bind_int(get, 1, section);
-    sqlite3_bind_int(get, 2, item);
-    int result = static_cast<int>(kReadNone);
-    int rc = sqlite3_step(get);
-    if (rc == SQLITE_ROW) {
-      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(get, 0));
-      std::string_view view(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(get, 0)));
-      result = store::ParseWholeInt(view, value) ? 1 : 0;
-    } else if (rc != SQLITE_DONE) {
-      Fail("read");
-      result = static_cast<int>(kReadFailed);
-    }
-    sqlite3_reset(get);
-    return result;
+    const CachedValue* found = Cached(section, item);
+    if (found == nullptr) return static_cast<int>(kReadFailed);
+    if (!found->present) return static_cast<int>(kReadNone);
+    if (!found->is_int) return 0;
+    *value = found->as_int;
+    return 1;
   }
 
   int Set(int section, int item, std::string_view value) override {
@@ -308,7 +315,10 @@ class SqliteBackend : public StoreBackend {
     sqlite3_bind_int(set, 1, section);
     sqlite3_bind_int(set, 2, item);
     sqlite3_bind_text(set, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    return Run(set, "set");
+    BumpSerial();
+    const int result = Run(set, "set");
+    BumpSerial();
+    return result;
   }
 
   int Save(int section) override {
@@ -322,16 +332,21 @@ class SqliteBackend : public StoreBackend {
     if (Run(statements_[kSaveDelete], "save") != 0 || Run(statements_[kSaveCopy], "save") != 0)
       return Abandon();
     if (Run(statements_[kCommit], "save") != 0) return Abandon();
-    return 0;
+    // Saved. Marks left behind when this fails only make the next save look at a few more
+    // items, but the call still hit an I/O error, and says so.
+    sqlite3_bind_int(statements_[kSaveForget], 1, section);
+    return Run(statements_[kSaveForget], "save");
   }
 
   int Clear() override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) return -1;
     if (Run(statements_[kBeginImmediate], "reset") != 0) return -1;
+    BumpSerial();
     if (Run(statements_[kClearSaved], "reset") != 0 || Run(statements_[kClearLive], "reset") != 0 ||
-        Run(statements_[kCommit], "reset") != 0)
+        Run(statements_[kClearUnsaved], "reset") != 0 || Run(statements_[kCommit], "reset") != 0)
       return Abandon();
+    BumpSerial();
     return 0;
   }
 
@@ -363,7 +378,10 @@ class SqliteBackend : public StoreBackend {
     sqlite3_stmt* remove = statements_[kRemove];
     sqlite3_bind_int(remove, 1, section);
     sqlite3_bind_int(remove, 2, item);
-    return Run(remove, "remove");
+    BumpSerial();
+    const int result = Run(remove, "remove");
+    BumpSerial();
+    return result;
   }
 
   int ListArea(Statement statement, int section, StoreEntries* entries) {
@@ -453,6 +471,87 @@ class SqliteBackend : public StoreBackend {
   }
 
  private:
+  // The live value of (section, item): from this thread's read cache while the store's change
+  // serial stands where it stood when the cache was filled, else from the file. Null when
+  // the read failed.
+  const CachedValue* Cached(int section, int item) {
+    const uint64_t key = ItemKey(section, item);
+    const uint64_t version = CurrentVersion();
+    CachedValue& slot = store::SlotFor(key);
+    if (slot.Answers(key, version)) return &slot;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (db_ == nullptr) {
+      slot.Fill(key, 0, false, std::string_view());
+      return &slot;
+    }
+    sqlite3_stmt* get = statements_[kGet];
+    sqlite3_bind_int(get, 1, section);
+    sqlite3_bind_int(get, 2, item);
+    const CachedValue* result = &slot;
+    const int rc = sqlite3_step(get);
+    if (rc == SQLITE_ROW) {
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(get, 0));
+      slot.Fill(key, version, true,
+                std::string_view(text ? text : "",
+                                 static_cast<size_t>(sqlite3_column_bytes(get, 0))));
+    } else if (rc == SQLITE_DONE) {
+      slot.Fill(key, version, false, std::string_view());
+    } else {
+      Fail("read");
+      slot.version = 0;
+      result = nullptr;
+    }
+    sqlite3_reset(get);
+    return result;
+  }
+
+  // The cache version for the change serial as it stands now; 0 (nothing cached answers)
+  // without a serial or once closed. Loaded before the file is read, so a value read after
+  // a change is filed under the version that change made, or a later one.
+  uint64_t CurrentVersion() {
+    if (serial_ == nullptr || closed_.load(std::memory_order_acquire)) return 0;
+    const uint64_t serial = __atomic_load_n(serial_, __ATOMIC_ACQUIRE);
+    if (serial == seen_serial_.load(std::memory_order_acquire))
+      return version_.load(std::memory_order_acquire);
+    std::lock_guard<std::mutex> lock(version_mutex_);
+    if (serial != seen_serial_.load(std::memory_order_relaxed)) {
+      // Version first: a reader that sees the new serial also sees its version.
+      version_.store(store::NextVersion(), std::memory_order_release);
+      seen_serial_.store(serial, std::memory_order_release);
+    }
+    return version_.load(std::memory_order_acquire);
+  }
+
+  // Every change of live moves the serial before and after its commit: a process killed
+  // inside the commit leaves other processes' caches dropped, not stale, unless one of them
+  // read in that very moment.
+  void BumpSerial() {
+    if (serial_ != nullptr) __atomic_fetch_add(serial_, 1, __ATOMIC_SEQ_CST);
+  }
+
+  std::string SerialPath() const { return path_ + ".serial"; }
+
+  // Maps the change serial shared by every process of this store, creating it when missing.
+  int MapSerial() {
+    const std::string file = SerialPath();
+    const int fd = open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return Refuse(file + ": " + strerror(errno));
+    struct stat info;
+    int problem = fstat(fd, &info) != 0 ? errno : 0;
+    if (problem == 0 && info.st_size < static_cast<off_t>(kSerialMap) &&
+        ftruncate(fd, static_cast<off_t>(kSerialMap)) != 0)
+      problem = errno;
+    void* map = MAP_FAILED;
+    if (problem == 0) {
+      map = mmap(nullptr, kSerialMap, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      if (map == MAP_FAILED) problem = errno;
+    }
+    close(fd);
+    if (problem != 0) return Refuse(file + " cannot be mapped: " + strerror(problem));
+    serial_ = static_cast<uint64_t*>(map);
+    return 0;
+  }
+
   bool LiveEquals(int section, int item, std::string_view value) {
     sqlite3_stmt* get = statements_[kGet];
     sqlite3_bind_int(get, 1, section);
@@ -573,7 +672,31 @@ class SqliteBackend : public StoreBackend {
       Fail("attach");
       return rc;
     }
-    return Exec(kLiveSchema);
+    rc = Exec(kLiveSchema);
+    if (rc != SQLITE_OK) return rc;
+    return HasLiveTable("unsaved") ? SQLITE_OK : ExecInTransaction(kUnsavedSchema);
+  }
+
+  bool HasLiveTable(const char* name) {
+    sqlite3_stmt* find = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM live.sqlite_master WHERE type = 'table' AND name = ?1",
+                           -1, &find, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(find, 1, name, -1, SQLITE_STATIC);
+      found = sqlite3_step(find) == SQLITE_ROW;
+    }
+    sqlite3_finalize(find);
+    return found;
+  }
+
+  // Runs setup statements as one transaction; the SQLite result code (logged when not OK).
+  int ExecInTransaction(const char* sql) {
+    int rc = Exec("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = Exec(sql);
+    if (rc == SQLITE_OK) rc = Exec("COMMIT");
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_))
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
   }
 
   // 1 when the live file passes SQLite's quick check, 0 when it is damaged, -1 (noted) when
@@ -625,8 +748,10 @@ class SqliteBackend : public StoreBackend {
   // Live := saved in one transaction, and (when `tag`) live marked as this boot's.
   int ReloadLive(bool tag) {
     if (Run(statements_[kBeginImmediate], "power cycle") != 0) return -1;
+    BumpSerial();
     if (Run(statements_[kClearLive], "power cycle") != 0 ||
-        Run(statements_[kReloadLive], "power cycle") != 0)
+        Run(statements_[kReloadLive], "power cycle") != 0 ||
+        Run(statements_[kClearUnsaved], "power cycle") != 0)
       return Abandon();
     if (tag) {
       sqlite3_stmt* mark = nullptr;
@@ -644,6 +769,7 @@ class SqliteBackend : public StoreBackend {
       }
     }
     if (Run(statements_[kCommit], "power cycle") != 0) return Abandon();
+    BumpSerial();
     return 0;
   }
 
@@ -651,6 +777,7 @@ class SqliteBackend : public StoreBackend {
     FinalizeAll();
     if (db_ != nullptr) sqlite3_close_v2(db_);
     db_ = nullptr;
+    closed_.store(true, std::memory_order_release);
     records_changes_.fetch_add(1, std::memory_order_release);
   }
 
@@ -669,6 +796,9 @@ class SqliteBackend : public StoreBackend {
 
   static constexpr size_t kHeaderMap = 512;
   static constexpr size_t kChangeCounterOffset = 24;
+  static constexpr size_t kSerialMap = 64;
+  static_assert(__atomic_always_lock_free(sizeof(uint64_t), 0),
+                "the change serial is shared between processes: its atomics must not lock");
 
   const std::string path_;
   const std::string boot_id_;
@@ -679,6 +809,11 @@ class SqliteBackend : public StoreBackend {
   sqlite3_stmt* statements_[kStatementCount] = {};
   const unsigned char* header_ = nullptr;
   std::atomic<uint64_t> records_changes_{0};
+  uint64_t* serial_ = nullptr;  // in the shared serial file
+  std::atomic<bool> closed_{false};
+  std::mutex version_mutex_;
+  std::atomic<uint64_t> seen_serial_{~uint64_t{0}};
+  std::atomic<uint64_t> version_{0};
 };
 
 }  // namespace
