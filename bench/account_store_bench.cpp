@@ -7,8 +7,10 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -131,6 +133,42 @@ void BM_SaveAfterOneSet(benchmark::State& state) {
   state.counters["fsyncs_per_save"] = benchmark::Counter(
       static_cast<double>(phonehost::SyncCount() - syncs_before) /
       static_cast<double>(state.iterations()));
+}
+
+// One set and a save in a section of `range(0)` items: what a save costs as the section grows.
+void BM_SaveInSectionOf(benchmark::State& state) {
+  if (!OpenStore(true)) return state.SkipWithError("no store");
+  const int items = static_cast<int>(state.range(0));
+  for (int item = 0; item < items; ++item) cfg_set_string(7, item, "a value of some length");
+  cfg_save(7);
+  int round = 0;
+  for (auto _ : state) {
+    cfg_set_int(7, 0, ++round);
+    cfg_save(7);
+  }
+}
+
+// The side files of a store that saw 10,000 saves of 12 KB (twelve 1 KB items a save): their
+// largest sizes while it was open, as counters.
+void BM_SideFilesAfterSaves(benchmark::State& state) {
+  const std::string dir = TempDir("side-files");
+  if (phonehost::UseSqliteStore(dir) != 0) return state.SkipWithError("no store");
+  long long largest_live_wal = 0, largest_journal = 0;
+  auto size_of = [](const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
+  };
+  for (auto _ : state) {
+    for (int save = 0; save < 10000; ++save) {
+      for (int item = 0; item < 12; ++item)
+        cfg_set_string(8, item, std::string(1024, static_cast<char>('a' + (save + item) % 26)).c_str());
+      cfg_save(8);
+      largest_live_wal = std::max(largest_live_wal, size_of(dir + "/store.live.db-wal"));
+      largest_journal = std::max(largest_journal, size_of(dir + "/store.db-journal"));
+    }
+  }
+  state.counters["live_wal_max_KB"] = static_cast<double>(largest_live_wal) / 1024.0;
+  state.counters["saved_journal_max_KB"] = static_cast<double>(largest_journal) / 1024.0;
 }
 
 // --- Baselines ------------------------------------------------------------------------------
@@ -270,6 +308,8 @@ BENCHMARK(BM_HandCalls_Get)->ArgName("sqlite")->Arg(0)->Arg(1);
 BENCHMARK(BM_SqliteBaseline_Get);
 BENCHMARK(BM_SetAccountData)->ArgName("sqlite")->Arg(0)->Arg(1);
 BENCHMARK(BM_SaveAfterOneSet);
+BENCHMARK(BM_SaveInSectionOf)->Arg(10)->Arg(10000);
+BENCHMARK(BM_SideFilesAfterSaves)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteBaseline_Save);
 
 }  // namespace
@@ -285,6 +325,10 @@ int main(int argc, char** argv) {
                       "BM_HandCalls_Get/sqlite:0");
   reporter.PrintRatio("SQLite getter vs its 16 calls by hand", "BM_GetAccountData/sqlite:1",
                       "BM_HandCalls_Get/sqlite:1");
+  reporter.PrintRatio("SQLite getter vs in-memory getter", "BM_GetAccountData/sqlite:1",
+                      "BM_GetAccountData/sqlite:0");
+  reporter.PrintRatio("save after one set, 10,000 vs 10 items", "BM_SaveInSectionOf/10000",
+                      "BM_SaveInSectionOf/10");
   reporter.PrintRatio("in-memory getter vs std::map look-ups", "BM_GetAccountData/sqlite:0",
                       "BM_MapBaseline_Get");
   reporter.PrintRatio("SQLite getter vs bare prepared statements", "BM_GetAccountData/sqlite:1",
