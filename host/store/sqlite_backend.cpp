@@ -307,10 +307,12 @@ class SqliteBackend : public StoreBackend {
   }
 
   int Set(int section, int item, std::string_view value) override {
+    // Setters write whole records, mostly unchanged: a (cached) read costs far less than a
+    // commit.
+    const CachedValue* current = Cached(section, item);
+    if (current != nullptr && current->present && current->value == value) return 0;
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) return -1;
-    // Setters write whole records, mostly unchanged: a read costs far less than a commit.
-    if (LiveEquals(section, item, value)) return 0;
     sqlite3_stmt* set = statements_[kSet];
     sqlite3_bind_int(set, 1, section);
     sqlite3_bind_int(set, 2, item);
@@ -550,20 +552,6 @@ class SqliteBackend : public StoreBackend {
     if (problem != 0) return Refuse(file + " cannot be mapped: " + strerror(problem));
     serial_ = static_cast<uint64_t*>(map);
     return 0;
-  }
-
-  bool LiveEquals(int section, int item, std::string_view value) {
-    sqlite3_stmt* get = statements_[kGet];
-    sqlite3_bind_int(get, 1, section);
-    sqlite3_bind_int(get, 2, item);
-    bool equal = false;
-    if (sqlite3_step(get) == SQLITE_ROW) {
-      const void* text = sqlite3_column_blob(get, 0);
-      size_t length = static_cast<size_t>(sqlite3_column_bytes(get, 0));
-      equal = length == value.size() && (length == 0 || memcmp(text, value.data(), length) == 0);
-    }
-    sqlite3_reset(get);
-    return equal;
   }
 
   static std::string ColumnText(sqlite3_stmt* statement, int column) {
