@@ -24,7 +24,8 @@ std::string OwnDirectory() {
   if (dladdr(reinterpret_cast<void*>(&TransferModule), &info) == 0 || info.dli_fname == nullptr)
     return "";
   const char* slash = strrchr(info.dli_fname, '/');
-  return slash == nullptr ? "" : std::string(info.dli_fname, static_cast<size_t>(slash - info.dli_fname + 1));
+  if (slash == nullptr) return "";
+  return std::string(info.dli_fname, static_cast<size_t>(slash - info.dli_fname + 1));
 }
 
 }  // namespace

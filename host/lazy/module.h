@@ -22,7 +22,7 @@ class Module {
   // The address of `symbol` in the module, loading it on the first call; null when the module
   // cannot be loaded or lacks it (error() says why).
   void* Find(const char* symbol);
-  // The same, but null while the module is not loaded yet, which is never loaded here.
+  // The same without loading the module: null while it is not loaded.
   void* FindIfLoaded(const char* symbol);
   // Why the last Find failed.
   std::string error() const;

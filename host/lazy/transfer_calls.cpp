@@ -59,7 +59,8 @@ extern "C" int rfo_get_redirect_url(const char* url) {
 }
 
 int CheckIsUrlValid(const char* url) {
-  static const auto call = Resolve<decltype(&phonehost_transfer_check_url)>("phonehost_transfer_check_url");
+  static const auto call =
+      Resolve<decltype(&phonehost_transfer_check_url)>("phonehost_transfer_check_url");
   if (call == nullptr) {
     LogMissing("CheckIsUrlValid");
     return 0;

@@ -25,7 +25,9 @@ const LineEditorCalls* EditorCalls() {
     return nullptr;
   const char* slash = std::strrchr(info.dli_fname, '/');
   const std::string directory =
-      slash == nullptr ? "" : std::string(info.dli_fname, static_cast<size_t>(slash - info.dli_fname + 1));
+      slash == nullptr
+          ? ""
+          : std::string(info.dli_fname, static_cast<size_t>(slash - info.dli_fname + 1));
   void* module = dlopen((directory + PS_TOOL_EDIT_MODULE).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) return nullptr;
   using Entry = const LineEditorCalls* (*)();
