@@ -19,9 +19,13 @@ void EnsureCurl() {
   std::call_once(g_curl_once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// libcurl wants its set-up while the process still has one thread, and its TLS library keeps
-// per-thread state of the thread that ran it: run it at load, on the loading thread, not on
-// the first worker (whose state would be freed only as that detached thread exits).
+// libcurl is set up once, as this module loads, which libphonehost does on the first call into
+// it (a transfer or a URL check) on a thread of its own that it joins at once
+// (host/lazy/module.cpp): the TLS library keeps per-thread state of the thread that ran the
+// set-up, which must not stay with the first worker, a detached thread, until it exits. Other
+// threads may run by then: libcurl's set-up is thread-safe where it reports
+// CURL_VERSION_THREADSAFE (7.84 on, as Debian builds it), and nothing else in the process sets
+// up its TLS and protocol libraries.
 const bool g_curl_ready = (EnsureCurl(), true);
 
 struct UrlParts {

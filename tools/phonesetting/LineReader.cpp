@@ -1,129 +1,76 @@
-// The shell's line input. libedit is used only here, by the tool, never by the library.
+// The shell's line input: on a terminal, the line editor module (edit/LineEditor.h) when the
+// tool is built with it, else plain lines.
 #include "tools/phonesetting/LineReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <iostream>
 
-#ifdef PS_HAVE_LIBEDIT
-#include <histedit.h>
-#endif
+#include "tools/phonesetting/edit/LineEditor.h"
 
 namespace cli {
 
 namespace {
+
 constexpr int kHistoryLines = 500;
+
+#ifdef PS_TOOL_EDIT_MODULE
+// The editor's calls from the module beside this one (the verbs' module, built or installed);
+// null when it cannot be loaded, and the shell reads plain lines.
+const LineEditorCalls* EditorCalls() {
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&ShellHistoryFile), &info) == 0 || info.dli_fname == nullptr)
+    return nullptr;
+  const char* slash = std::strrchr(info.dli_fname, '/');
+  const std::string directory =
+      slash == nullptr
+          ? ""
+          : std::string(info.dli_fname, static_cast<size_t>(slash - info.dli_fname + 1));
+  void* module = dlopen((directory + PS_TOOL_EDIT_MODULE).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) return nullptr;
+  using Entry = const LineEditorCalls* (*)();
+  auto entry = reinterpret_cast<Entry>(dlsym(module, "phonesetting_line_editor"));
+  return entry != nullptr ? entry() : nullptr;
+}
+#else
+const LineEditorCalls* EditorCalls() { return nullptr; }
+#endif
+
 }  // namespace
+
+struct LineReader::Editor {
+  const LineEditorCalls* calls = nullptr;
+  LineEditor* editor = nullptr;
+  ~Editor() { calls->close(editor); }
+};
 
 std::string ShellHistoryFile(const std::string& data_dir) {
   return data_dir.empty() ? "" : data_dir + "/shell_history";
 }
 
-#ifdef PS_HAVE_LIBEDIT
-
-struct LineReader::Editor {
-  EditLine* edit = nullptr;
-  History* entries = nullptr;
-  std::string file;
-
-  ~Editor() {
-    if (edit != nullptr) el_end(edit);
-    if (entries != nullptr) history_end(entries);
-  }
-
-  // Written through a descriptor of our own: created 0600, a symbolic link refused, and an
-  // older file's mode narrowed, so the commands typed (values among them) stay private.
-  void Save() {
-    if (file.empty()) return;
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    if (fchmod(fd, 0600) != 0) {
-      close(fd);
-      return;
-    }
-    FILE* out = fdopen(fd, "w");
-    if (out == nullptr) {
-      close(fd);
-      return;
-    }
-    HistEvent event;
-    history(entries, &event, H_SAVE_FP, out);
-    std::fclose(out);
-  }
-};
-
-namespace {
-// The prompt travels with the editor as its client data.
-char* Prompt(EditLine* edit) {
-  void* prompt = nullptr;
-  el_get(edit, EL_CLIENTDATA, &prompt);
-  return static_cast<char*>(prompt != nullptr ? prompt : const_cast<char*>(""));
-}
-}  // namespace
-
 LineReader::LineReader(const char* prompt, const std::string& history_file)
     : prompt_(prompt), terminal_(isatty(STDIN_FILENO) != 0) {
   if (!terminal_) return;
-  auto editor = std::make_unique<Editor>();
-  editor->entries = history_init();
-  editor->edit = el_init("phonesetting", stdin, stdout, stderr);
-  if (editor->entries == nullptr || editor->edit == nullptr) return;  // plain lines then
-  HistEvent event;
-  history(editor->entries, &event, H_SETSIZE, kHistoryLines);
-  history(editor->entries, &event, H_SETUNIQUE, 1);
-  editor->file = history_file;
-  if (!history_file.empty()) history(editor->entries, &event, H_LOAD, history_file.c_str());
-  el_set(editor->edit, EL_CLIENTDATA, const_cast<char*>(prompt_));
-  el_set(editor->edit, EL_PROMPT, Prompt);
-  el_set(editor->edit, EL_EDITOR, "emacs");
-  el_set(editor->edit, EL_HIST, history, editor->entries);
-  el_set(editor->edit, EL_SIGNAL, 1);  // the terminal is restored when a signal ends us
-  el_source(editor->edit, nullptr);     // the user's ~/.editrc, as other libedit tools do
-  editor_ = std::move(editor);
+  const LineEditorCalls* calls = EditorCalls();
+  if (calls == nullptr) return;
+  LineEditor* editor = calls->open(prompt_, history_file, kHistoryLines);
+  if (editor == nullptr) return;  // plain lines then
+  editor_ = std::make_unique<Editor>();
+  editor_->calls = calls;
+  editor_->editor = editor;
 }
 
 LineReader::~LineReader() = default;
 
 bool LineReader::Read(std::string* line) {
-  if (editor_ == nullptr) {
-    if (terminal_) {
-      std::fputs(prompt_, stdout);
-      std::fflush(stdout);
-    }
-    return static_cast<bool>(std::getline(std::cin, *line));
-  }
-  int count = 0;
-  const char* text = el_gets(editor_->edit, &count);
-  if (text == nullptr || count <= 0) return false;
-  line->assign(text, static_cast<size_t>(count));
-  while (!line->empty() && (line->back() == '\n' || line->back() == '\r')) line->pop_back();
-  if (line->find_first_not_of(" \t") != std::string::npos) {
-    HistEvent event;
-    history(editor_->entries, &event, H_ENTER, line->c_str());
-    editor_->Save();
-  }
-  return true;
-}
-
-#else  // built without libedit: plain lines, the prompt on a terminal
-
-struct LineReader::Editor {};
-
-LineReader::LineReader(const char* prompt, const std::string&)
-    : prompt_(prompt), terminal_(isatty(STDIN_FILENO) != 0) {}
-
-LineReader::~LineReader() = default;
-
-bool LineReader::Read(std::string* line) {
+  if (editor_ != nullptr) return editor_->calls->read(editor_->editor, line);
   if (terminal_) {
     std::fputs(prompt_, stdout);
     std::fflush(stdout);
   }
   return static_cast<bool>(std::getline(std::cin, *line));
 }
-
-#endif
 
 }  // namespace cli

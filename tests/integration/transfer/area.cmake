@@ -3,3 +3,6 @@ if(NOT TARGET PkgConfig::HTTPLIB)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 target_link_libraries(${AREA} PRIVATE PkgConfig::HTTPLIB)
+# The redirect guard's address test calls into the transfer module itself; the set-up test
+# asks libcurl.
+target_link_libraries(${AREA} PRIVATE phonehost_transfer PkgConfig::CURL)

@@ -42,7 +42,9 @@ void* LoadVerbs(std::string* error) {
   for (const std::string& candidate :
        {directory + "/" PS_TOOL_MODULE, directory + "/../lib/phonesetting/" PS_TOOL_MODULE}) {
     if (access(candidate.c_str(), R_OK) != 0) continue;
-    void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    // Functions are bound as they are first called: a command calls few of the thousands that
+    // the verbs, the library and the host import, and binding them all slows every start.
+    void* module = dlopen(candidate.c_str(), RTLD_LAZY | RTLD_GLOBAL);
     if (module == nullptr) {
       const char* why = dlerror();
       *error = why != nullptr ? why : "cannot load " + candidate;

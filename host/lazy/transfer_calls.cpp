@@ -1,0 +1,87 @@
+// The transfer service's calls in libphonehost: each loads the transfer module on first use
+// and runs the module's implementation (host/transfer/, host/urlcheck.cpp).
+#include <atomic>
+#include <string>
+
+#include "host/lazy/entries.h"
+#include "host/lazy/module.h"
+#include "host/runtime/internal.h"
+#include "host/transfer.h"
+#include "platform/transfer.h"
+#include "platform/urlcheck.h"
+
+namespace {
+
+// The module's `symbol` as a `Call`; null when it cannot be had.
+template <class Call>
+Call Resolve(const char* symbol) {
+  return reinterpret_cast<Call>(phonehost::lazy::TransferModule().Find(symbol));
+}
+
+void LogMissing(const char* call) {
+  phonehost::HostLogError("%s: the transfer module is not usable: %s", call,
+                          phonehost::lazy::TransferModule().error().c_str());
+}
+
+}  // namespace
+
+extern "C" int rfo_download_to_file(const char* url, const char* path, RFO_OPTIONS_T options,
+                                    int max_size) {
+  static const auto call = Resolve<decltype(&rfo_download_to_file)>("rfo_download_to_file");
+  if (call == nullptr) {
+    LogMissing("rfo_download_to_file");
+    return -1;
+  }
+  return call(url, path, options, max_size);
+}
+
+extern "C" int rfo_download_to_memory(const char* url, RFO_MEMORY_T* result,
+                                      RFO_OPTIONS_T options, int max_size) {
+  static const auto call = Resolve<decltype(&rfo_download_to_memory)>("rfo_download_to_memory");
+  if (call == nullptr) {
+    LogMissing("rfo_download_to_memory");
+    if (result != nullptr) {
+      result->data = nullptr;
+      result->length = 0;
+    }
+    return -1;
+  }
+  return call(url, result, options, max_size);
+}
+
+extern "C" int rfo_get_redirect_url(const char* url) {
+  static const auto call = Resolve<decltype(&rfo_get_redirect_url)>("rfo_get_redirect_url");
+  if (call == nullptr) {
+    LogMissing("rfo_get_redirect_url");
+    return -1;
+  }
+  return call(url);
+}
+
+int CheckIsUrlValid(const char* url) {
+  static const auto call =
+      Resolve<decltype(&phonehost_transfer_check_url)>("phonehost_transfer_check_url");
+  if (call == nullptr) {
+    LogMissing("CheckIsUrlValid");
+    return 0;
+  }
+  return call(url);
+}
+
+namespace phonehost {
+
+// Nothing can be arriving before the module is loaded, so asking never loads it.
+long long TransferBytesArrived(const std::string& path) {
+  using Call = decltype(&phonehost_transfer_bytes_arrived);
+  static std::atomic<Call> call{nullptr};
+  Call known = call.load(std::memory_order_acquire);
+  if (known == nullptr) {
+    known = reinterpret_cast<Call>(
+        lazy::TransferModule().FindIfLoaded("phonehost_transfer_bytes_arrived"));
+    if (known == nullptr) return -1;
+    call.store(known, std::memory_order_release);
+  }
+  return known(path.c_str());
+}
+
+}  // namespace phonehost

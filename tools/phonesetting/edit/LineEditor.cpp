@@ -1,0 +1,98 @@
+// The shell's line editor over libedit. libedit is used only here, by the tool, never by the
+// library.
+#include "tools/phonesetting/edit/LineEditor.h"
+
+#include <fcntl.h>
+#include <histedit.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace cli {
+
+struct LineEditor {
+  EditLine* edit = nullptr;
+  History* entries = nullptr;
+  std::string file;
+
+  ~LineEditor() {
+    if (edit != nullptr) el_end(edit);
+    if (entries != nullptr) history_end(entries);
+  }
+
+  // Written through a descriptor of our own: created 0600, a symbolic link refused, and an
+  // older file's mode narrowed, so the commands typed (values among them) stay private.
+  void Save() {
+    if (file.empty()) return;
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    if (fchmod(fd, 0600) != 0) {
+      close(fd);
+      return;
+    }
+    FILE* out = fdopen(fd, "w");
+    if (out == nullptr) {
+      close(fd);
+      return;
+    }
+    HistEvent event;
+    history(entries, &event, H_SAVE_FP, out);
+    std::fclose(out);
+  }
+};
+
+namespace {
+
+// The prompt travels with the editor as its client data.
+char* Prompt(EditLine* edit) {
+  void* prompt = nullptr;
+  el_get(edit, EL_CLIENTDATA, &prompt);
+  return static_cast<char*>(prompt != nullptr ? prompt : const_cast<char*>(""));
+}
+
+LineEditor* Open(const char* prompt, const std::string& history_file, int history_lines) {
+  auto* editor = new LineEditor();
+  editor->entries = history_init();
+  editor->edit = el_init("phonesetting", stdin, stdout, stderr);
+  if (editor->entries == nullptr || editor->edit == nullptr) {
+    delete editor;
+    return nullptr;
+  }
+  HistEvent event;
+  history(editor->entries, &event, H_SETSIZE, history_lines);
+  history(editor->entries, &event, H_SETUNIQUE, 1);
+  editor->file = history_file;
+  if (!history_file.empty()) history(editor->entries, &event, H_LOAD, history_file.c_str());
+  el_set(editor->edit, EL_CLIENTDATA, const_cast<char*>(prompt));
+  el_set(editor->edit, EL_PROMPT, Prompt);
+  el_set(editor->edit, EL_EDITOR, "emacs");
+  el_set(editor->edit, EL_HIST, history, editor->entries);
+  el_set(editor->edit, EL_SIGNAL, 1);  // the terminal is restored when a signal ends us
+  el_source(editor->edit, nullptr);     // the user's ~/.editrc, as other libedit tools do
+  return editor;
+}
+
+bool Read(LineEditor* editor, std::string* line) {
+  int count = 0;
+  const char* text = el_gets(editor->edit, &count);
+  if (text == nullptr || count <= 0) return false;
+  line->assign(text, static_cast<size_t>(count));
+  while (!line->empty() && (line->back() == '\n' || line->back() == '\r')) line->pop_back();
+  if (line->find_first_not_of(" \t") != std::string::npos) {
+    HistEvent event;
+    history(editor->entries, &event, H_ENTER, line->c_str());
+    editor->Save();
+  }
+  return true;
+}
+
+void Close(LineEditor* editor) { delete editor; }
+
+const LineEditorCalls kCalls = {Open, Read, Close};
+
+}  // namespace
+
+}  // namespace cli
+
+const cli::LineEditorCalls* phonesetting_line_editor() { return &cli::kCalls; }
