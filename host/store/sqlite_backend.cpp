@@ -271,7 +271,6 @@ class SqliteBackend : public StoreBackend {
     } else if (rc != SQLITE_OK) {
       return -1;
     }
-    if (PrepareAll() != 0) return -1;
     if (MapSerial() != 0) return -1;
     if (StartBoot() != 0) return -1;
     MapHeader();
@@ -313,7 +312,8 @@ class SqliteBackend : public StoreBackend {
     if (current != nullptr && current->present && current->value == value) return 0;
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) return -1;
-    sqlite3_stmt* set = statements_[kSet];
+    sqlite3_stmt* set = Prepared(kSet);
+    if (set == nullptr) return -1;
     sqlite3_bind_int(set, 1, section);
     sqlite3_bind_int(set, 2, item);
     sqlite3_bind_text(set, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
@@ -328,25 +328,23 @@ class SqliteBackend : public StoreBackend {
     if (db_ == nullptr) return -1;
     // Deferred: the first statement takes the write lock on the saved file only, so live
     // writers of other processes are not held up; the copy reads one snapshot of live.
-    if (Run(statements_[kBegin], "save") != 0) return -1;
-    sqlite3_bind_int(statements_[kSaveDelete], 1, section);
-    sqlite3_bind_int(statements_[kSaveCopy], 1, section);
-    if (Run(statements_[kSaveDelete], "save") != 0 || Run(statements_[kSaveCopy], "save") != 0)
+    if (Run(Prepared(kBegin), "save") != 0) return -1;
+    if (Run(ForSection(kSaveDelete, section), "save") != 0 ||
+        Run(ForSection(kSaveCopy, section), "save") != 0)
       return Abandon();
-    if (Run(statements_[kCommit], "save") != 0) return Abandon();
+    if (Run(Prepared(kCommit), "save") != 0) return Abandon();
     // Saved. Marks left behind when this fails only make the next save look at a few more
     // items, but the call still hit an I/O error, and says so.
-    sqlite3_bind_int(statements_[kSaveForget], 1, section);
-    return Run(statements_[kSaveForget], "save");
+    return Run(ForSection(kSaveForget, section), "save");
   }
 
   int Clear() override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) return -1;
-    if (Run(statements_[kBeginImmediate], "reset") != 0) return -1;
+    if (Run(Prepared(kBeginImmediate), "reset") != 0) return -1;
     BumpSerial();
-    if (Run(statements_[kClearSaved], "reset") != 0 || Run(statements_[kClearLive], "reset") != 0 ||
-        Run(statements_[kClearUnsaved], "reset") != 0 || Run(statements_[kCommit], "reset") != 0)
+    if (Run(Prepared(kClearSaved), "reset") != 0 || Run(Prepared(kClearLive), "reset") != 0 ||
+        Run(Prepared(kClearUnsaved), "reset") != 0 || Run(Prepared(kCommit), "reset") != 0)
       return Abandon();
     BumpSerial();
     return 0;
@@ -362,7 +360,7 @@ class SqliteBackend : public StoreBackend {
     if (sound == 1) return ReloadLive(false);
     OpenLock open_lock(path_);
     PrivateUmask private_files;
-    if (ReplaceLiveFile() != 0 || PrepareAll() != 0) return -1;
+    if (ReplaceLiveFile() != 0) return -1;
     return ReloadLive(true);
   }
 
@@ -377,7 +375,8 @@ class SqliteBackend : public StoreBackend {
   int Remove(int section, int item) override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) return -1;
-    sqlite3_stmt* remove = statements_[kRemove];
+    sqlite3_stmt* remove = Prepared(kRemove);
+    if (remove == nullptr) return -1;
     sqlite3_bind_int(remove, 1, section);
     sqlite3_bind_int(remove, 2, item);
     BumpSerial();
@@ -390,7 +389,8 @@ class SqliteBackend : public StoreBackend {
     std::lock_guard<std::mutex> lock(mutex_);
     entries->clear();
     if (db_ == nullptr) return 0;
-    sqlite3_stmt* list = statements_[statement];
+    sqlite3_stmt* list = Prepared(statement);
+    if (list == nullptr) return -1;
     if (section >= 0) sqlite3_bind_int(list, 1, section);
     int rc;
     while ((rc = sqlite3_step(list)) == SQLITE_ROW)
@@ -406,7 +406,8 @@ class SqliteBackend : public StoreBackend {
     std::lock_guard<std::mutex> lock(mutex_);
     rows->clear();
     if (db_ == nullptr) return 0;
-    sqlite3_stmt* records = statements_[kRecords];
+    sqlite3_stmt* records = Prepared(kRecords);
+    if (records == nullptr) return -1;
     sqlite3_bind_text(records, 1, kind.data(), static_cast<int>(kind.size()), SQLITE_STATIC);
     int rc;
     while ((rc = sqlite3_step(records)) == SQLITE_ROW)
@@ -421,7 +422,8 @@ class SqliteBackend : public StoreBackend {
     std::lock_guard<std::mutex> lock(mutex_);
     kinds->clear();
     if (db_ == nullptr) return 0;
-    sqlite3_stmt* list = statements_[kRecordKinds];
+    sqlite3_stmt* list = Prepared(kRecordKinds);
+    if (list == nullptr) return -1;
     int rc;
     while ((rc = sqlite3_step(list)) == SQLITE_ROW) kinds->push_back(ColumnText(list, 0));
     sqlite3_reset(list);
@@ -433,7 +435,8 @@ class SqliteBackend : public StoreBackend {
   int PutRecord(const std::string& kind, int key, const std::string& text) override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) return -1;
-    sqlite3_stmt* put = statements_[kPutRecord];
+    sqlite3_stmt* put = Prepared(kPutRecord);
+    if (put == nullptr) return -1;
     sqlite3_bind_text(put, 1, kind.data(), static_cast<int>(kind.size()), SQLITE_STATIC);
     sqlite3_bind_int(put, 2, key);
     sqlite3_bind_text(put, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
@@ -445,7 +448,8 @@ class SqliteBackend : public StoreBackend {
   int DeleteRecord(const std::string& kind, int key) override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) return -1;
-    sqlite3_stmt* erase = statements_[kDeleteRecord];
+    sqlite3_stmt* erase = Prepared(kDeleteRecord);
+    if (erase == nullptr) return -1;
     sqlite3_bind_text(erase, 1, kind.data(), static_cast<int>(kind.size()), SQLITE_STATIC);
     sqlite3_bind_int(erase, 2, key);
     const int result = Run(erase, "delete record");
@@ -486,7 +490,8 @@ class SqliteBackend : public StoreBackend {
       slot.Fill(key, 0, false, std::string_view());
       return &slot;
     }
-    sqlite3_stmt* get = statements_[kGet];
+    sqlite3_stmt* get = Prepared(kGet);
+    if (get == nullptr) return nullptr;
     sqlite3_bind_int(get, 1, section);
     sqlite3_bind_int(get, 2, item);
     const CachedValue* result = &slot;
@@ -599,13 +604,23 @@ class SqliteBackend : public StoreBackend {
                   " mode and in use by another process; close it there first");
   }
 
-  int PrepareAll() {
-    for (int i = 0; i < kStatementCount; ++i) {
-      if (sqlite3_prepare_v3(db_, kStatementText[i], -1, SQLITE_PREPARE_PERSISTENT,
-                             &statements_[i], nullptr) != SQLITE_OK)
-        return Fail("prepare");
+  // The statement `which`, prepared on its first use (a short process needs one or two);
+  // null, logged, when it cannot be.
+  sqlite3_stmt* Prepared(Statement which) {
+    sqlite3_stmt*& statement = statements_[which];
+    if (statement == nullptr &&
+        sqlite3_prepare_v3(db_, kStatementText[which], -1, SQLITE_PREPARE_PERSISTENT,
+                           &statement, nullptr) != SQLITE_OK) {
+      Fail("prepare");
+      statement = nullptr;
     }
-    return 0;
+    return statement;
+  }
+  // The statement `which` with its section bound; null as Prepared.
+  sqlite3_stmt* ForSection(Statement which, int section) {
+    sqlite3_stmt* statement = Prepared(which);
+    if (statement != nullptr) sqlite3_bind_int(statement, 1, section);
+    return statement;
   }
 
   void FinalizeAll() {
@@ -627,6 +642,7 @@ class SqliteBackend : public StoreBackend {
 
   // Steps a statement to its end and resets it; bound texts are never kept past the call.
   int Run(sqlite3_stmt* statement, const char* what) {
+    if (statement == nullptr) return -1;  // not prepared, logged
     int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
@@ -637,8 +653,13 @@ class SqliteBackend : public StoreBackend {
   // Rolls back the open transaction after a failed step; returns -1.
   int Abandon() {
     if (!sqlite3_get_autocommit(db_)) {
-      sqlite3_step(statements_[kRollback]);
-      sqlite3_reset(statements_[kRollback]);
+      sqlite3_stmt* rollback = Prepared(kRollback);
+      if (rollback != nullptr) {
+        sqlite3_step(rollback);
+        sqlite3_reset(rollback);
+      } else {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      }
     }
     return -1;
   }
@@ -729,17 +750,17 @@ class SqliteBackend : public StoreBackend {
     const int sound = LiveCheck();
     if (sound < 0) return -1;
     if (sound == 1 && LiveBoot() == boot_id_) return 0;
-    if (sound == 0 && (ReplaceLiveFile() != 0 || PrepareAll() != 0)) return -1;
+    if (sound == 0 && ReplaceLiveFile() != 0) return -1;
     return ReloadLive(true);
   }
 
   // Live := saved in one transaction, and (when `tag`) live marked as this boot's.
   int ReloadLive(bool tag) {
-    if (Run(statements_[kBeginImmediate], "power cycle") != 0) return -1;
+    if (Run(Prepared(kBeginImmediate), "power cycle") != 0) return -1;
     BumpSerial();
-    if (Run(statements_[kClearLive], "power cycle") != 0 ||
-        Run(statements_[kReloadLive], "power cycle") != 0 ||
-        Run(statements_[kClearUnsaved], "power cycle") != 0)
+    if (Run(Prepared(kClearLive), "power cycle") != 0 ||
+        Run(Prepared(kReloadLive), "power cycle") != 0 ||
+        Run(Prepared(kClearUnsaved), "power cycle") != 0)
       return Abandon();
     if (tag) {
       sqlite3_stmt* mark = nullptr;
@@ -756,7 +777,7 @@ class SqliteBackend : public StoreBackend {
         return Abandon();
       }
     }
-    if (Run(statements_[kCommit], "power cycle") != 0) return Abandon();
+    if (Run(Prepared(kCommit), "power cycle") != 0) return Abandon();
     BumpSerial();
     return 0;
   }
