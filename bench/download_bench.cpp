@@ -283,10 +283,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (it != run.counters.end()) throughput_[name.substr(0, options)] = it->second.value;
     }
   }
-  void PrintRatio(const char* what, const std::string& manager, const std::string& bare) {
-    double m = throughput_[manager], b = throughput_[bare];
+  void PrintRatio(const char* what, const std::string& measured, const std::string& bare,
+                  const char* who = "task manager") {
+    double m = throughput_[measured], b = throughput_[bare];
     if (m <= 0 || b <= 0) return;
-    std::printf("%s: task manager %.1f MB/s, bare libcurl %.1f MB/s, ratio %.3f\n", what, m / 1e6,
+    std::printf("%s: %s %.1f MB/s, bare libcurl %.1f MB/s, ratio %.3f\n", what, who, m / 1e6,
                 b / 1e6, m / b);
   }
 
@@ -315,8 +316,9 @@ int main(int argc, char** argv) {
                       "BM_SmallFiles_TaskManager/0", "BM_SmallFiles_BareCurl");
   reporter.PrintRatio("200 files of 10 KB, keep-alive server, vs one reused handle",
                       "BM_SmallFiles_TaskManager/1", "BM_SmallFiles_BareCurlReused/1");
-  reporter.PrintRatio("200 files of 10 KB, keep-alive server, transfer calls alone vs one reused handle",
-                      "BM_SmallFiles_TransferCalls/1", "BM_SmallFiles_BareCurlReused/1");
+  reporter.PrintRatio("200 files of 10 KB, keep-alive server, vs one reused handle",
+                      "BM_SmallFiles_TransferCalls/1", "BM_SmallFiles_BareCurlReused/1",
+                      "transfer calls alone");
 
   delete g_server;
   rmdir(dir);  // the keep-alive server's threads may still hold connections: left to the exit
