@@ -3,6 +3,7 @@
 #include "host/transfer/curl_session.h"
 
 #include <arpa/inet.h>
+#include <pthread.h>
 #include <string.h>
 #include <strings.h>
 
@@ -90,10 +91,11 @@ int CheckDestination(void* user, char* primary_ip, char*, int, int) {
 // small download costs little more than that). A handle serves one transfer at a time; a few
 // are kept for transfers that overlap.
 //
-// An idle handle's connection lives kIdleLife at most: a server that serves one connection at
-// a time (as small provisioning servers do) is held from its other clients only that long.
-// libcurl refuses to reuse an older connection (CURLOPT_MAXAGE_CONN), and a reaper thread,
-// running only while handles are idle, closes every handle once it has been idle that long.
+// An idle handle's connection lives kIdleLifeSeconds at most: a server that serves one
+// connection at a time (as small provisioning servers do) is held from its other clients only
+// that long. libcurl refuses to reuse an older connection (CURLOPT_MAXAGE_CONN), and a reaper
+// thread, running only while handles are idle, closes each handle once it has been idle that
+// long.
 constexpr size_t kIdleHandles = 2;
 constexpr long kIdleLifeSeconds = 2;
 using Clock = std::chrono::steady_clock;
@@ -123,13 +125,14 @@ void StopReaping() {
   Idle().exiting = true;
 }
 
-// Closes each idle handle once it is kIdleLife old; ends when none is left. Closing happens
-// under the lock so that StopReaping waits for a close in progress.
+// Closes each idle handle once it has been idle kIdleLifeSeconds; ends when none is left.
+// Closing happens under the lock so that StopReaping waits for a close in progress.
 void Reap() {
   IdlePool& idle = Idle();
   std::unique_lock<std::mutex> lock(idle.mutex);
   while (!idle.handles.empty() && !idle.exiting) {
-    const Clock::time_point due = idle.handles.front().since + std::chrono::seconds(kIdleLifeSeconds);
+    const Clock::time_point due =
+        idle.handles.front().since + std::chrono::seconds(kIdleLifeSeconds);
     if (Clock::now() < due) {
       idle.reaper_wait.wait_until(lock, due);
       continue;
@@ -140,12 +143,23 @@ void Reap() {
   idle.reaper_running = false;
 }
 
+// A child of fork has no reaper, and the idle handles' connections are its parent's: it
+// forgets them (a transfer of its own would otherwise talk on its parent's connection).
+void BeforeFork() { Idle().mutex.lock(); }
+void AfterForkInParent() { Idle().mutex.unlock(); }
+void AfterForkInChild() {
+  Idle().handles.clear();
+  Idle().reaper_running = false;
+  Idle().mutex.unlock();
+}
+
 // REQUIRES: Idle().mutex held. False when no reaper could be started.
 bool EnsureReaper() {
   IdlePool& idle = Idle();
   if (idle.reaper_running) return true;
   if (idle.exiting) return false;
-  static const bool fenced = std::atexit(StopReaping) == 0;
+  static const bool fenced = std::atexit(StopReaping) == 0 &&
+                             pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild) == 0;
   if (!fenced) return false;
   try {
     std::thread(Reap).detach();

@@ -111,7 +111,8 @@ class KeepAliveServer {
       if (end == std::string::npos) break;
       // "GET /bytes/N HTTP/1.1": N bytes of the shared body pattern.
       const size_t path_start = pending.find(' ') + 1;
-      const std::string path = pending.substr(path_start, pending.find(' ', path_start) - path_start);
+      const std::string path =
+          pending.substr(path_start, pending.find(' ', path_start) - path_start);
       pending.erase(0, end + 4);
       Record("GET " + id + " " + path);
       size_t size = 0;

@@ -1,5 +1,8 @@
 // Connections kept between transfers: reused while fresh, closed by the client once idle for a
 // while, and never a cause of failure when the server has closed one meanwhile.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,6 +71,29 @@ TEST_F(ConnectionTest, AConnectionTheServerClosedIsNotAFailure) {
     ASSERT_TRUE(server.WaitFor("dropped " + std::to_string(i)));
   }
   EXPECT_EQ(3, server.Connections());
+}
+
+// A child of fork never talks on its parent's kept connection: its transfer opens its own,
+// and the parent's connection serves the parent on.
+TEST_F(ConnectionTest, AForkedChildOpensItsOwnConnection) {
+  KeepAliveServer server;
+  ASSERT_EQ(0, rfo_download_to_file(server.Url("/bytes/10").c_str(), Target().c_str(),
+                                    kOptions, 0));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RFO_MEMORY_T result = {nullptr, 0};
+    const int rc = rfo_download_to_memory(server.Url("/bytes/11").c_str(), &result, kOptions, 0);
+    _exit(rc == 0 && result.length == 11 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(server.WaitFor("GET 2 /bytes/11"));
+  ASSERT_EQ(0, rfo_download_to_file(server.Url("/bytes/12").c_str(), Target().c_str(),
+                                    kOptions, 0));
+  EXPECT_EQ(Body(12), ReadFile(Target()));
+  EXPECT_TRUE(server.WaitFor("GET 1 /bytes/12"));
 }
 
 }  // namespace
