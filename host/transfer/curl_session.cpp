@@ -112,6 +112,7 @@ struct IdlePool {
   std::vector<IdleHandle> handles;  // oldest first
   bool reaper_running = false;
   bool exiting = false;  // from the first exit handler on, the reaper closes nothing
+  bool forked = false;   // a child of fork keeps no handle (and so starts no reaper)
 };
 IdlePool& Idle() {
   static auto* pool = new IdlePool();
@@ -144,12 +145,15 @@ void Reap() {
 }
 
 // A child of fork has no reaper, and the idle handles' connections are its parent's: it
-// forgets them (a transfer of its own would otherwise talk on its parent's connection).
+// forgets them (a transfer of its own would otherwise talk on its parent's connection), and
+// closes its own connections after each transfer, as a thread started after fork may not be
+// safe in the child.
 void BeforeFork() { Idle().mutex.lock(); }
 void AfterForkInParent() { Idle().mutex.unlock(); }
 void AfterForkInChild() {
   Idle().handles.clear();
   Idle().reaper_running = false;
+  Idle().forked = true;
   Idle().mutex.unlock();
 }
 
@@ -157,7 +161,7 @@ void AfterForkInChild() {
 bool EnsureReaper() {
   IdlePool& idle = Idle();
   if (idle.reaper_running) return true;
-  if (idle.exiting) return false;
+  if (idle.exiting || idle.forked) return false;
   static const bool fenced = std::atexit(StopReaping) == 0 &&
                              pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild) == 0;
   if (!fenced) return false;
