@@ -35,7 +35,8 @@ uint64_t NameBits() {
     return (static_cast<uint64_t>(random()) << 32) ^ random();
   }();
   static std::atomic<uint64_t> counter{0};
-  uint64_t z = seed + 0x9e3779b97f4a7c15ull * (counter.fetch_add(1, std::memory_order_relaxed) + 1);
+  const uint64_t n = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+  uint64_t z = seed + 0x9e3779b97f4a7c15ull * n;
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
   return z ^ (z >> 31);
