@@ -21,6 +21,7 @@
 
 #include "common/Text.h"
 #include "host/phonehost.h"
+#include "platform/transfer.h"
 #include "remote/DownloadTask.h"
 
 namespace {
@@ -158,15 +159,16 @@ void BareFetchReused(CURL* curl, const std::string& url, const std::string& path
 std::mutex& g_mutex = *new std::mutex();
 std::condition_variable& g_ended = *new std::condition_variable();
 long g_endings = 0;
+long g_awaited = 0;  // the count the waiting thread needs; it is woken only then
 
 void OnWorkerEnd() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_endings++;
-  g_ended.notify_all();
+  if (++g_endings == g_awaited) g_ended.notify_all();
 }
 
 void WaitForEndings(long count) {
   std::unique_lock<std::mutex> lock(g_mutex);
+  g_awaited = count;
   g_ended.wait(lock, [count] { return g_endings >= count; });
 }
 
@@ -236,6 +238,20 @@ void BM_SmallFiles_BareCurlReused(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSmallFiles * kSmallSize));
 }
 
+// The transfer service alone, one call after the other on this thread: what the task manager
+// adds (a worker per task, the hand-over between them) is the rest of its gap.
+void BM_SmallFiles_TransferCalls(benchmark::State& state) {
+  const RFO_OPTIONS_T options = {10000, 3};
+  for (auto _ : state) {
+    for (int i = 0; i < kSmallFiles; ++i)
+      if (rfo_download_to_file(ServerOf(state)->Url(SmallPath(i)).c_str(), Target(i).c_str(),
+                               options, 0) != 0)
+        std::fprintf(stderr, "transfer failed: %s\n", SmallPath(i).c_str());
+    for (int i = 0; i < kSmallFiles; ++i) unlink(Target(i).c_str());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSmallFiles * kSmallSize));
+}
+
 void BM_SmallFiles_TaskManager(benchmark::State& state) {
   std::vector<std::vector<DOWNLOAD_TASK_T>> batches;
   for (int i = 0; i < kSmallFiles; ++i) {
@@ -251,6 +267,7 @@ BENCHMARK(BM_LargeFile_BareCurl)->UseRealTime()->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_LargeFile_TaskManager)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SmallFiles_BareCurl)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SmallFiles_BareCurlReused)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SmallFiles_TransferCalls)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SmallFiles_TaskManager)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Keeps each run's throughput for the ratios printed at the end.
@@ -266,10 +283,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (it != run.counters.end()) throughput_[name.substr(0, options)] = it->second.value;
     }
   }
-  void PrintRatio(const char* what, const std::string& manager, const std::string& bare) {
-    double m = throughput_[manager], b = throughput_[bare];
+  void PrintRatio(const char* what, const std::string& measured, const std::string& bare,
+                  const char* who = "task manager") {
+    double m = throughput_[measured], b = throughput_[bare];
     if (m <= 0 || b <= 0) return;
-    std::printf("%s: task manager %.1f MB/s, bare libcurl %.1f MB/s, ratio %.3f\n", what, m / 1e6,
+    std::printf("%s: %s %.1f MB/s, bare libcurl %.1f MB/s, ratio %.3f\n", what, who, m / 1e6,
                 b / 1e6, m / b);
   }
 
@@ -298,6 +316,9 @@ int main(int argc, char** argv) {
                       "BM_SmallFiles_TaskManager/0", "BM_SmallFiles_BareCurl");
   reporter.PrintRatio("200 files of 10 KB, keep-alive server, vs one reused handle",
                       "BM_SmallFiles_TaskManager/1", "BM_SmallFiles_BareCurlReused/1");
+  reporter.PrintRatio("200 files of 10 KB, keep-alive server, vs one reused handle",
+                      "BM_SmallFiles_TransferCalls/1", "BM_SmallFiles_BareCurlReused/1",
+                      "transfer calls alone");
 
   delete g_server;
   rmdir(dir);  // the keep-alive server's threads may still hold connections: left to the exit

@@ -3,10 +3,16 @@
 #include "host/transfer/curl_session.h"
 
 #include <arpa/inet.h>
+#include <pthread.h>
 #include <string.h>
 #include <strings.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace phonehost {
@@ -84,26 +90,103 @@ int CheckDestination(void* user, char* primary_ip, char*, int, int) {
   return CURL_PREREQFUNC_OK;
 }
 
-// Easy handles left by finished transfers, with their DNS and TLS session caches, so that a
-// transfer that follows another resolves and resumes its TLS session without starting over.
-// Their connections are closed at the end of each transfer: an idle connection kept open
-// between tasks holds a server that serves one connection at a time (as small provisioning
-// servers do) from every other client. A handle serves one transfer at a time; a few are
-// kept for transfers that overlap.
+// Easy handles left by finished transfers, with their connection, DNS and TLS session caches,
+// so that a transfer that follows another on the same server skips the connection set-up (a
+// small download costs little more than that). A handle serves one transfer at a time; a few
+// are kept for transfers that overlap.
+//
+// An idle handle's connection lives kIdleLifeSeconds at most: a server that serves one
+// connection at a time (as small provisioning servers do) is held from its other clients only
+// that long. libcurl refuses to reuse an older connection (CURLOPT_MAXAGE_CONN), and a reaper
+// thread, running only while handles are idle, closes each handle once it has been idle that
+// long.
 constexpr size_t kIdleHandles = 2;
-std::mutex g_idle_mutex;
-std::vector<CURL*>& IdleHandles() {
-  static auto* idle = new std::vector<CURL*>();
-  return *idle;
+constexpr long kIdleLifeSeconds = 2;
+using Clock = std::chrono::steady_clock;
+
+struct IdleHandle {
+  CURL* curl;
+  Clock::time_point since;
+};
+
+// Never destroyed: the reaper may still wait on them while the process exits.
+struct IdlePool {
+  std::mutex mutex;
+  std::condition_variable reaper_wait;
+  std::vector<IdleHandle> handles;  // oldest first
+  bool reaper_running = false;
+  bool exiting = false;  // from the first exit handler on, the reaper closes nothing
+  bool forked = false;   // a child of fork keeps no handle (and so starts no reaper)
+};
+IdlePool& Idle() {
+  static auto* pool = new IdlePool();
+  return *pool;
+}
+
+// Runs before the TLS library's own exit handler (registered earlier, at libcurl's set-up):
+// the reaper must not close a TLS connection while the library tears its state down.
+void StopReaping() {
+  std::lock_guard<std::mutex> lock(Idle().mutex);
+  Idle().exiting = true;
+}
+
+// Closes each idle handle once it has been idle kIdleLifeSeconds; ends when none is left.
+// Closing happens under the lock so that StopReaping waits for a close in progress.
+void Reap() {
+  IdlePool& idle = Idle();
+  std::unique_lock<std::mutex> lock(idle.mutex);
+  while (!idle.handles.empty() && !idle.exiting) {
+    const Clock::time_point due =
+        idle.handles.front().since + std::chrono::seconds(kIdleLifeSeconds);
+    if (Clock::now() < due) {
+      idle.reaper_wait.wait_until(lock, due);
+      continue;
+    }
+    curl_easy_cleanup(idle.handles.front().curl);
+    idle.handles.erase(idle.handles.begin());
+  }
+  idle.reaper_running = false;
+}
+
+// A child of fork has no reaper, and the idle handles' connections are its parent's: it
+// forgets them (a transfer of its own would otherwise talk on its parent's connection), and
+// closes its own connections after each transfer, as a thread started after fork may not be
+// safe in the child.
+void BeforeFork() { Idle().mutex.lock(); }
+void AfterForkInParent() { Idle().mutex.unlock(); }
+void AfterForkInChild() {
+  Idle().handles.clear();
+  Idle().reaper_running = false;
+  Idle().forked = true;
+  Idle().mutex.unlock();
+}
+
+// REQUIRES: Idle().mutex held. False when no reaper could be started.
+bool EnsureReaper() {
+  IdlePool& idle = Idle();
+  if (idle.reaper_running) return true;
+  if (idle.exiting || idle.forked) return false;
+  static const bool fenced = std::atexit(StopReaping) == 0 &&
+                             pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild) == 0;
+  if (!fenced) return false;
+  try {
+    std::thread(Reap).detach();
+  } catch (const std::system_error&) {
+    return false;
+  }
+  idle.reaper_running = true;
+  return true;
 }
 
 // A handle with no option left from its last transfer (reset keeps only the caches).
 CURL* TakeHandle() {
   {
-    std::lock_guard<std::mutex> lock(g_idle_mutex);
-    if (!IdleHandles().empty()) {
-      CURL* curl = IdleHandles().back();
-      IdleHandles().pop_back();
+    IdlePool& idle = Idle();
+    std::lock_guard<std::mutex> lock(idle.mutex);
+    if (!idle.handles.empty()) {
+      // The newest: its connection is the likeliest to lead where the next transfer goes.
+      CURL* curl = idle.handles.back().curl;
+      idle.handles.pop_back();
       curl_easy_reset(curl);
       return curl;
     }
@@ -115,9 +198,11 @@ void GiveBack(CURL* curl) {
   // Nothing of this transfer's (its sink, its destinations) may stay reachable.
   curl_easy_reset(curl);
   {
-    std::lock_guard<std::mutex> lock(g_idle_mutex);
-    if (IdleHandles().size() < kIdleHandles) {
-      IdleHandles().push_back(curl);
+    IdlePool& idle = Idle();
+    std::lock_guard<std::mutex> lock(idle.mutex);
+    // Without a reaper nothing would bound the connection's idle life: the handle goes.
+    if (idle.handles.size() < kIdleHandles && EnsureReaper()) {
+      idle.handles.push_back(IdleHandle{curl, Clock::now()});
       return;
     }
   }
@@ -176,7 +261,7 @@ Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const 
   }
   curl_easy_setopt(curl, CURLOPT_URL, url);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, kIdleLifeSeconds);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

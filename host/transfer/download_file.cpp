@@ -4,10 +4,12 @@
 // nothing behind; where the file system lacks unnamed files, it is a hidden named one.
 #include <errno.h>
 #include <fcntl.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <random>
@@ -24,6 +26,22 @@ namespace {
 
 using phonehost::transfer::LoggableUrl;
 
+// Bits for a temporary's name: one seed from the system per process, then a cheap mix of a
+// counter (a std::random_device per name costs a trap to the hypervisor on a virtual machine,
+// as much as the rest of a small download).
+uint64_t NameBits() {
+  static const uint64_t seed = [] {
+    std::random_device random;
+    return (static_cast<uint64_t>(random()) << 32) ^ random();
+  }();
+  static std::atomic<uint64_t> counter{0};
+  const uint64_t n = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+  uint64_t z = seed + 0x9e3779b97f4a7c15ull * n;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+
 // "dir/.name.XXXXXX", a free name beside `path` (so that the final rename stays on one file
 // system), created with `create` (which answers an fd or -1 with errno); the fd, or -1.
 template <class Create>
@@ -32,10 +50,13 @@ int CreateNamed(const std::string& path, std::string* temporary, Create create) 
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string suffix(6, 'x');
-    for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
+    uint64_t bits = NameBits();
+    for (char& c : suffix) {
+      c = kLetters[bits % (sizeof kLetters - 1)];
+      bits /= sizeof kLetters - 1;
+    }
     *temporary = dir + "." + name + "." + suffix;
     int fd = create(*temporary);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -62,9 +83,17 @@ int CreateTemporary(const std::string& path, std::string* temporary) {
   });
 }
 
+std::string SelfPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Gives a complete unnamed body the name `path` itself when nothing has it (the usual case:
+// the task manager deletes the old file first); a link never replaces what is there.
+bool LinkInPlace(int fd, const char* path) {
+  return linkat(AT_FDCWD, SelfPath(fd).c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
+}
+
 // Gives a complete unnamed body a hidden name beside `path`, for the rename into place.
 bool NameTemporary(int fd, const std::string& path, std::string* temporary) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const std::string self = SelfPath(fd);
   return CreateNamed(path, temporary, [&self](const std::string& name) {
            return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
                       ? 0
@@ -166,11 +195,14 @@ extern "C" int rfo_download_to_file(const char* url, const char* path, RFO_OPTIO
   phonehost::transfer::Outcome outcome =
       phonehost::transfer::Fetch(url, options, max_size, sink, restart);
 
-  // An unnamed body gets its name only now that it is whole.
+  // An unnamed body gets its name only now that it is whole: the target's own when that is
+  // free, else a hidden one to rename over the target.
   bool named = !temporary.empty();
+  bool placed = false;
   if (!named && !too_large && !write_failed && outcome.ok()) {
-    named = NameTemporary(fd, path, &temporary);
-    if (!named) write_failed = true;
+    placed = LinkInPlace(fd, path);
+    if (!placed) named = NameTemporary(fd, path, &temporary);
+    if (!placed && !named) write_failed = true;
   }
   bool closed = close(fd) == 0;
   std::string reason;
@@ -180,6 +212,8 @@ extern "C" int rfo_download_to_file(const char* url, const char* path, RFO_OPTIO
     reason = std::string("cannot write beside ") + path;
   else if (!outcome.ok())
     reason = outcome.Reason();
+  else if (placed)
+    return 0;
   // rename replaces a planted symlink without following it; anything else but a regular file
   // that appeared meanwhile is left alone.
   else if (!MayReplace(path))
@@ -188,6 +222,7 @@ extern "C" int rfo_download_to_file(const char* url, const char* path, RFO_OPTIO
     reason = std::string("cannot rename into ") + path;
   if (reason.empty()) return 0;
   if (named) unlink(temporary.c_str());
+  if (placed) unlink(path);  // linked by this call, and its close failed
   return Fail(url, reason);
 }
 

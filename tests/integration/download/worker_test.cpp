@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/integration/transfer/KeepAliveServer.h"
 #include "tests/unit/download/DownloadFixture.h"
 
 namespace {
@@ -147,6 +148,26 @@ TEST_F(WorkerTest, WorkerTracesItsTransferAndItsEnd) {
             lines[1]);
   EXPECT_EQ("rl_log_debug(CDownloadTaskManager::DownLoadThreadFun: Exit thread PTR)",
             MaskNumbers(lines[2]));
+}
+
+// Tasks added together run one after the other, and each takes up the connection the one
+// before it left: one connection for the lot, every file whole.
+TEST_F(WorkerTest, TasksInARowShareOneConnection) {
+  KeepAliveServer keeping;
+  const int sizes[] = {4000, 10, 700};
+  for (int size : sizes) {
+    DOWNLOAD_TASK_T task = Request("", "kept" + std::to_string(size));
+    snprintf(task.url, sizeof(task.url), "%s",
+             keeping.Url("/bytes/" + std::to_string(size)).c_str());
+    ASSERT_EQ(0, Add(task));
+  }
+  ASSERT_TRUE(Notifications::WaitFor(started_));
+  for (int size : sizes) {
+    std::ifstream in(Path("kept" + std::to_string(size)), std::ios::binary);
+    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Body(static_cast<size_t>(size)), body) << size;
+  }
+  EXPECT_EQ(1, keeping.Connections());
 }
 
 // The notification runs with no lock held, after the result is recorded.

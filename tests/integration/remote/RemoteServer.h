@@ -39,6 +39,10 @@ class RemoteServer {
       res.status = answer.status;
       res.set_content(answer.body, answer.type);
     });
+    // One request per connection, said in each answer ("Connection: close"), as a small
+    // provisioning server does: a connection the transfers keep idle would otherwise hold a
+    // worker of this server, and its stop, until the connection's idle life ends.
+    server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::yield();

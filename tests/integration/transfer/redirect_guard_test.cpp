@@ -66,6 +66,8 @@ TEST_F(RedirectGuardTest, ARemoteServerCannotRedirectToLoopback) {
   remote.Get("/here", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content("remote", "text/plain");
   });
+  // As LoopbackServer: its stop must not wait out a connection kept idle.
+  remote.set_keep_alive_max_count(1);
   const int port = remote.bind_to_any_port(outward);
   ASSERT_GT(port, 0);
   std::thread serving([&] { remote.listen_after_bind(); });

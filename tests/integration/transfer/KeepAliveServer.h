@@ -1,0 +1,162 @@
+// HTTP/1.1 on 127.0.0.1 over plain sockets, for the tests of connection reuse: connections are
+// numbered from 1 and each is served on its own thread, as many requests as the client sends
+// on it, and the server records what happened on which connection.
+#ifndef TESTS_INTEGRATION_TRANSFER_KEEPALIVESERVER_H
+#define TESTS_INTEGRATION_TRANSFER_KEEPALIVESERVER_H
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/integration/transfer/LoopbackServer.h"
+
+class KeepAliveServer {
+ public:
+  // kKeep answers and waits for the next request on the connection; kDropSilently closes the
+  // connection after each answer without announcing it, as a server whose keep-alive time ran
+  // out just then.
+  enum class Mode { kKeep, kDropSilently };
+
+  explicit KeepAliveServer(Mode mode = Mode::kKeep) : mode_(mode) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    listen(listener_, 16);
+    acceptor_ = std::thread([this] { Accept(); });
+  }
+
+  ~KeepAliveServer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      for (int fd : open_) shutdown(fd, SHUT_RDWR);
+    }
+    shutdown(listener_, SHUT_RDWR);
+    acceptor_.join();
+    close(listener_);
+    for (std::thread& thread : served_) thread.join();
+  }
+
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+  // "open N", "GET N /path", "dropped N" (the server closed N), "closed N" (the client did).
+  std::vector<std::string> Events() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return events_;
+  }
+  int Connections() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return connections_;
+  }
+  // Waits until `event` has happened, or `patience` has passed; false then. The patience only
+  // keeps a broken test from hanging.
+  bool WaitFor(const std::string& event,
+               std::chrono::milliseconds patience = std::chrono::seconds(30)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, patience, [&] {
+      for (const std::string& seen : events_)
+        if (seen == event) return true;
+      return false;
+    });
+  }
+
+ private:
+  void Accept() {
+    for (;;) {
+      int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) return;
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) {
+        close(client);
+        return;
+      }
+      const int number = ++connections_;
+      open_.push_back(client);
+      RecordLocked("open " + std::to_string(number));
+      served_.emplace_back([this, client, number] { Serve(client, number); });
+    }
+  }
+
+  void Serve(int client, int number) {
+    const std::string id = std::to_string(number);
+    std::string pending;
+    bool client_closed = false;
+    bool dropped = false;
+    for (;;) {
+      size_t end;
+      while ((end = pending.find("\r\n\r\n")) == std::string::npos) {
+        char buffer[4096];
+        ssize_t n = read(client, buffer, sizeof(buffer));
+        if (n <= 0) {
+          client_closed = n == 0;
+          break;
+        }
+        pending.append(buffer, static_cast<size_t>(n));
+      }
+      if (end == std::string::npos) break;
+      // "GET /bytes/N HTTP/1.1": N bytes of the shared body pattern.
+      const size_t path_start = pending.find(' ') + 1;
+      const std::string path =
+          pending.substr(path_start, pending.find(' ', path_start) - path_start);
+      pending.erase(0, end + 4);
+      Record("GET " + id + " " + path);
+      size_t size = 0;
+      if (path.compare(0, 7, "/bytes/") == 0) size = std::stoul(path.substr(7));
+      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) +
+                                 "\r\n\r\n" + Body(size);
+      if (send(client, answer.data(), answer.size(), MSG_NOSIGNAL) !=
+          static_cast<ssize_t>(answer.size()))
+        break;
+      if (mode_ == Mode::kDropSilently) {
+        dropped = true;
+        break;
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (size_t i = 0; i < open_.size(); ++i)
+        if (open_[i] == client) open_.erase(open_.begin() + static_cast<long>(i));
+      close(client);
+      if (client_closed) RecordLocked("closed " + id);
+      if (dropped) RecordLocked("dropped " + id);
+    }
+  }
+
+  void Record(const std::string& event) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    RecordLocked(event);
+  }
+  void RecordLocked(const std::string& event) {
+    events_.push_back(event);
+    changed_.notify_all();
+  }
+
+  const Mode mode_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread acceptor_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> events_;
+  std::vector<int> open_;
+  std::vector<std::thread> served_;
+  int connections_ = 0;
+  bool stopping_ = false;
+};
+
+#endif
