@@ -384,10 +384,9 @@ int CDownloadTaskManager::DownloadThreadFun(void* arg) {
     return 0;
   }
 
-  // The node is this worker's own copy: read without task_mutex, so that a worker does not
-  // wait for every task its caller adds meanwhile (each add holds the lock while it starts
-  // its worker) before its transfer may begin.
+  rl_mutex_lock(task_mutex);
   DOWNLOAD_TASK_T copy = own->task;
+  rl_mutex_unlock(task_mutex);
 
   rl_mutex_lock(download_mutex);
   rl_log_debug("CDownloadTaskManager::DownLoadThreadFun: Url is %s. FilePath is %s max_size=%d",
