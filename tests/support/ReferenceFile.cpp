@@ -12,8 +12,12 @@ std::string ReferenceText(const std::string& path, const std::string& actual) {
     std::ofstream out(full, std::ios::binary | std::ios::trunc);
     out << actual;
   }
-  std::ifstream in(full, std::ios::binary);
-  if (!in) return "(no reference file " + full + ")";
+  if (!std::ifstream(full, std::ios::binary)) return "(no reference file " + full + ")";
+  return FileText(full);
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();

@@ -9,4 +9,7 @@
 // a deliberate change of wording is one run and a diff to review.
 std::string ReferenceText(const std::string& path, const std::string& actual);
 
+// The whole text of the file at `path`; "" when it cannot be read.
+std::string FileText(const std::string& path);
+
 #endif

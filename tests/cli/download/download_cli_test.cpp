@@ -1,20 +1,11 @@
 // `phonesetting download` as a person uses it: one-shot waits, bad input, a shell session.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "tests/integration/transfer/LoopbackServer.h"
+#include "tests/support/ReferenceFile.h"
 #include "tests/support/ToolRunner.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class DownloadCliTest : public ::testing::Test {
  protected:
@@ -29,7 +20,7 @@ TEST_F(DownloadCliTest, OneShotAddWaitsForTheFile) {
                                         Path("page.bin"), "--max-size", "4000", "--wait"});
   EXPECT_EQ(0, r.exit_code) << r.err;
   EXPECT_EQ("finished " + Path("page.bin") + " (3000 bytes)\n", r.out);
-  EXPECT_EQ(Body(3000), ReadFile(Path("page.bin")));
+  EXPECT_EQ(Body(3000), FileText(Path("page.bin")));
 }
 
 // Without a shell nothing would fetch the file once the process has gone: the run waits for it.
@@ -38,7 +29,7 @@ TEST_F(DownloadCliTest, OneShotAddWaitsUntoldAndRefusesNoWait) {
                                         Path("page.bin")});
   EXPECT_EQ(0, r.exit_code) << r.err;
   EXPECT_EQ("finished " + Path("page.bin") + " (2000 bytes)\n", r.out);
-  EXPECT_EQ(Body(2000), ReadFile(Path("page.bin")));
+  EXPECT_EQ(Body(2000), FileText(Path("page.bin")));
   for (const std::vector<std::string>& flags :
        {std::vector<std::string>{"--no-wait"}, std::vector<std::string>{"--wait", "--no-wait"}}) {
     std::vector<std::string> args = {"download", "add", server_.Url("/bytes/10"), Path("x")};
@@ -47,7 +38,7 @@ TEST_F(DownloadCliTest, OneShotAddWaitsUntoldAndRefusesNoWait) {
     EXPECT_EQ(2, r.exit_code) << r.err;
     EXPECT_EQ("", r.out);
     EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
-    EXPECT_EQ("", ReadFile(Path("x")));
+    EXPECT_EQ("", FileText(Path("x")));
   }
 }
 
@@ -70,7 +61,7 @@ TEST_F(DownloadCliTest, FailedDownloadExitsOneAndLeavesNoFile) {
   EXPECT_NE(std::string::npos,
             r.err.find("phonesetting: download of " + server_.Url("/missing") + " failed"))
       << r.err;
-  EXPECT_EQ("", ReadFile(Path("page.bin")));
+  EXPECT_EQ("", FileText(Path("page.bin")));
 }
 
 TEST_F(DownloadCliTest, BadInputIsOneLineAndExitTwo) {
@@ -93,7 +84,7 @@ TEST_F(DownloadCliTest, BadInputIsOneLineAndExitTwo) {
     SCOPED_TRACE(args.size() > 1 ? args[1] : args[0]);
     EXPECT_EQ(2, r.exit_code) << r.err;
     EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
-    EXPECT_EQ("", ReadFile(Path("x")));
+    EXPECT_EQ("", FileText(Path("x")));
   }
 }
 
@@ -130,8 +121,8 @@ TEST_F(DownloadCliTest, ShellSessionKeepsTasksBetweenLines) {
   EXPECT_NE(std::string::npos, r.out.find("expired and deleted " + Path("b") + "\n")) << r.out;
   EXPECT_EQ(std::string::npos, r.out.find(a + " -> ")) << r.out;
   EXPECT_NE(std::string::npos, r.out.find("no download tasks\n")) << r.out;
-  EXPECT_EQ("", ReadFile(Path("a")));
-  EXPECT_EQ("", ReadFile(Path("b")));
+  EXPECT_EQ("", FileText(Path("a")));
+  EXPECT_EQ("", FileText(Path("b")));
 }
 
 TEST_F(DownloadCliTest, ValidityUpToTheLargestIntOutlivesACleanUpAndIsShown) {

@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/ReferenceFile.h"
 #include "tests/support/ToolRunner.h"
 
 namespace {
@@ -18,13 +18,6 @@ using Words = std::vector<std::string>;
 
 std::string ReferencePath(const std::string& name) {
   return std::string(PS_SOURCE_DIR) + "/tests/cli/reference/" + name + ".out";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 struct Case {
@@ -79,7 +72,7 @@ TEST_P(ReferenceTest, OutputMatchesTheReferenceFile) {
     std::ofstream(path, std::ios::binary) << r.out;
     return;
   }
-  EXPECT_EQ(ReadFile(path), r.out) << "differs from " << path;
+  EXPECT_EQ(FileText(path), r.out) << "differs from " << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, ReferenceTest, ::testing::ValuesIn(kCases),

@@ -4,7 +4,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,18 +11,13 @@
 #include "platform/store_xml.h"
 #include "tests/integration/remote/RemoteServer.h"
 #include "tests/integration/transfer/LoopbackServer.h"
+#include "tests/support/ReferenceFile.h"
 #include "tests/support/ToolRunner.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 std::string Reference(const std::string& name) {
-  return ReadFile(std::string(PS_SOURCE_DIR) + "/tests/cli/remote/" + name);
+  return FileText(std::string(PS_SOURCE_DIR) + "/tests/cli/remote/" + name);
 }
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

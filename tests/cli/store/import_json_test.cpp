@@ -4,20 +4,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/support/ReferenceFile.h"
 #include "tests/support/ToolRunner.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class ImportJsonTest : public ::testing::Test {
  protected:
@@ -57,7 +49,7 @@ TEST_F(ImportJsonTest, JsonOfAnyBytesIsValidUtf8) {
                    .exit_code);
   ToolResult r = Run({"--json", "show", "6"});
   ASSERT_EQ(0, r.exit_code) << r.err;
-  EXPECT_EQ(ReadFile(std::string(PS_SOURCE_DIR) + "/tests/cli/store/json_bytes.expected"), r.out);
+  EXPECT_EQ(FileText(std::string(PS_SOURCE_DIR) + "/tests/cli/store/json_bytes.expected"), r.out);
 }
 
 // Once the tool has exited, the store file alone holds every save: nothing waits in a log.

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,18 +17,12 @@
 #include "remote/XmlBrowser.h"
 #include "tests/integration/remote/RemoteServer.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/ReferenceFile.h"
 #include "tests/support/ToolRunner.h"
 
 namespace {
 
 const char kPage[] = CFG_REMOTE_XML_PAGE_FILE;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 bool IsRegularFile(const std::string& path) {
   struct stat info;
@@ -88,7 +81,7 @@ TEST_F(XmlBrowserTest, TextScreenPageIsFetchedParsedAndCopiedOut) {
       "<SoftKey position=\"2\"><Label>Back</Label><Uri>http://127.0.0.1/back</Uri></SoftKey>"
       "</TextScreen>";
   ASSERT_EQ(0, Fetch("/text.xml", page));
-  EXPECT_EQ(page, ReadFile(kPage));
+  EXPECT_EQ(page, FileText(kPage));
   EXPECT_EQ(0, browser()->ParseXmlFile());
   EXPECT_EQ(CFG_XML_TYPE_TEXT_SCREEN, browser()->GetXmlObjectType());
   auto object = std::make_unique<CFG_TEXT_SCREEN_OBJECT>();
@@ -206,7 +199,7 @@ TEST_F(XmlBrowserTest, FailedFetchLeavesNoPageAndCanBeAskedAgain) {
   EXPECT_FALSE(IsRegularFile(kPage));  // deleted before the fetch, none written by it
   ASSERT_EQ(0, Fetch("/gone.xml", "<Execute/>", 200));
   EXPECT_EQ(2u, server_.Requests().size());
-  EXPECT_EQ("<Execute/>", ReadFile(kPage));
+  EXPECT_EQ("<Execute/>", FileText(kPage));
 }
 
 TEST_F(XmlBrowserTest, AskingForARunningFetchStartsNothingAndDeletesThePage) {
@@ -225,7 +218,7 @@ TEST_F(XmlBrowserTest, AskingForARunningFetchStartsNothingAndDeletesThePage) {
   server_.Release("/slow.xml");
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(1u, server_.Requests().size());
-  EXPECT_EQ("<Execute/>", ReadFile(kPage));
+  EXPECT_EQ("<Execute/>", FileText(kPage));
   // Ended: the same URL is fetched anew.
   ASSERT_EQ(0, browser()->DownloadXmlFile(&url[0]));
   ASSERT_TRUE(WaitIdle());
@@ -256,7 +249,7 @@ TEST_F(XmlBrowserTest, TwoFetchesAtOnceTransferOneAfterTheOther) {
   server_.Release(second);
   ASSERT_TRUE(WaitIdle());
   // The page is the later transfer's, whole.
-  EXPECT_EQ(second == "/one.xml" ? one : two, ReadFile(kPage));
+  EXPECT_EQ(second == "/one.xml" ? one : two, FileText(kPage));
   EXPECT_TRUE(LeftoverTemporaries().empty());
 }
 
@@ -279,9 +272,9 @@ TEST_F(XmlBrowserTest, SymlinkPlantedAtThePagePathIsReplacedNotFollowed) {
   EXPECT_EQ(-1, browser()->ParseXmlFile());  // the parser does not follow it either
   server_.Release("/p.xml");
   ASSERT_TRUE(WaitIdle());
-  EXPECT_EQ("precious", ReadFile(victim));
+  EXPECT_EQ("precious", FileText(victim));
   EXPECT_TRUE(IsRegularFile(kPage));
-  EXPECT_EQ("<Execute/>", ReadFile(kPage));
+  EXPECT_EQ("<Execute/>", FileText(kPage));
 }
 
 TEST_F(XmlBrowserTest, UnusableUrlsAreRefused) {

@@ -3,25 +3,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/transfer.h"
 #include "tests/integration/transfer/KeepAliveServer.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/ReferenceFile.h"
 #include "tests/support/ToolRunner.h"
 
 namespace {
 
 const RFO_OPTIONS_T kOptions = {10000, 3};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class ConnectionTest : public HostTest {
  protected:
@@ -37,7 +29,7 @@ TEST_F(ConnectionTest, TransfersOneAfterTheOtherShareOneConnection) {
   ASSERT_EQ(0, rfo_download_to_memory(server.Url("/bytes/500").c_str(), &result, kOptions, 0));
   ASSERT_EQ(0, rfo_download_to_file(server.Url("/bytes/20").c_str(), Target().c_str(),
                                     kOptions, 0));
-  EXPECT_EQ(Body(20), ReadFile(Target()));
+  EXPECT_EQ(Body(20), FileText(Target()));
   EXPECT_EQ(std::string(Body(500)), std::string(result.data, static_cast<size_t>(result.length)));
   EXPECT_EQ(1, server.Connections());
   const std::vector<std::string> expected = {"open 1", "GET 1 /bytes/3000", "GET 1 /bytes/500",
@@ -54,7 +46,7 @@ TEST_F(ConnectionTest, AnIdleConnectionIsClosedByTheClient) {
   ASSERT_TRUE(server.WaitFor("closed 1"));
   ASSERT_EQ(0, rfo_download_to_file(server.Url("/bytes/30").c_str(), Target().c_str(),
                                     kOptions, 0));
-  EXPECT_EQ(Body(30), ReadFile(Target()));
+  EXPECT_EQ(Body(30), FileText(Target()));
   EXPECT_TRUE(server.WaitFor("GET 2 /bytes/30"));
 }
 
@@ -67,7 +59,7 @@ TEST_F(ConnectionTest, AConnectionTheServerClosedIsNotAFailure) {
     const std::string path = "/bytes/" + std::to_string(100 * i);
     ASSERT_EQ(0, rfo_download_to_file(server.Url(path).c_str(), Target().c_str(), no_retries, 0))
         << path;
-    EXPECT_EQ(Body(100u * i), ReadFile(Target()));
+    EXPECT_EQ(Body(100u * i), FileText(Target()));
     ASSERT_TRUE(server.WaitFor("dropped " + std::to_string(i)));
   }
   EXPECT_EQ(3, server.Connections());
@@ -92,7 +84,7 @@ TEST_F(ConnectionTest, AForkedChildOpensItsOwnConnection) {
   ASSERT_TRUE(server.WaitFor("GET 2 /bytes/11"));
   ASSERT_EQ(0, rfo_download_to_file(server.Url("/bytes/12").c_str(), Target().c_str(),
                                     kOptions, 0));
-  EXPECT_EQ(Body(12), ReadFile(Target()));
+  EXPECT_EQ(Body(12), FileText(Target()));
   EXPECT_TRUE(server.WaitFor("GET 1 /bytes/12"));
 }
 

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "host/transfer.h"
@@ -13,18 +12,12 @@
 #include "platform/transfer.h"
 #include "tests/integration/transfer/LoopbackServer.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/ReferenceFile.h"
 #include "tests/support/ToolRunner.h"
 
 namespace {
 
 const RFO_OPTIONS_T kOptions = {10000, 3};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -64,7 +57,7 @@ TEST_F(TransferTest, WholeBodyLandsAtTheTargetAndTheCallIsJournalled) {
     phonehost::ClearJournal();
     ASSERT_EQ(0, rfo_download_to_file(server_.Url(c.path).c_str(), Target().c_str(), kOptions,
                                       c.max_size));
-    EXPECT_EQ(Body(c.size), ReadFile(Target()));
+    EXPECT_EQ(Body(c.size), FileText(Target()));
     EXPECT_EQ(std::vector<std::string>{"file.bin"}, Entries(dir_.path()));
     EXPECT_EQ((std::vector<std::string>{"rfo_download_to_file(" + server_.Url(c.path) + ", " +
                                         Target() + ", 10000, 3, " +
@@ -94,7 +87,7 @@ TEST_F(TransferTest, FailureLeavesAnExistingTargetAndNoPartialFile) {
     SCOPED_TRACE(c.name);
     WriteFile(Target(), "old contents");
     EXPECT_EQ(-1, rfo_download_to_file(c.url.c_str(), Target().c_str(), kOptions, c.max_size));
-    EXPECT_EQ("old contents", ReadFile(Target()));
+    EXPECT_EQ("old contents", FileText(Target()));
     EXPECT_EQ(std::vector<std::string>{"file.bin"}, Entries(dir_.path()));
   }
 }
@@ -134,8 +127,8 @@ TEST_F(TransferTest, SymlinkAtTheTargetIsReplacedNotFollowed) {
   struct stat info;
   ASSERT_EQ(0, lstat(Target().c_str(), &info));
   EXPECT_TRUE(S_ISREG(info.st_mode));
-  EXPECT_EQ(Body(64), ReadFile(Target()));
-  EXPECT_EQ("precious", ReadFile(elsewhere));
+  EXPECT_EQ(Body(64), FileText(Target()));
+  EXPECT_EQ("precious", FileText(elsewhere));
 }
 
 // What a progress display reads: the bytes of the body so far, while the call runs, and
@@ -160,7 +153,7 @@ TEST_F(TransferTest, ARunningTransferReportsTheBytesItHasReceived) {
   server_.Release("progress");
   transfer.join();
   EXPECT_EQ(0, result);
-  EXPECT_EQ(Body(20000), ReadFile(Target()));
+  EXPECT_EQ(Body(20000), FileText(Target()));
   EXPECT_EQ(-1, phonehost::TransferBytesArrived(Target()));
 }
 
@@ -211,7 +204,7 @@ TEST_F(TransferTest, NothingOfOneTransferCarriesIntoTheNext) {
                                      kOptions, 1000));
   EXPECT_EQ(0, rfo_download_to_file(server_.Url("/bytes/2000").c_str(), Target().c_str(),
                                     kOptions, 0));
-  EXPECT_EQ(2000u, ReadFile(Target()).size());
+  EXPECT_EQ(2000u, FileText(Target()).size());
   RFO_MEMORY_T result = {nullptr, 0};
   EXPECT_EQ(-1, rfo_download_to_memory(server_.Url("/bytes/101").c_str(), &result, short_wait, 100));
   server_.SetText("second");
