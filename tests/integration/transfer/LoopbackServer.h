@@ -3,6 +3,7 @@
 #ifndef TESTS_INTEGRATION_TRANSFER_LOOPBACKSERVER_H
 #define TESTS_INTEGRATION_TRANSFER_LOOPBACKSERVER_H
 
+#include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -206,19 +207,25 @@ class LoopbackServer {
   bool stopping_ = false;
 };
 
+// A listening socket on a free port of 127.0.0.1 (close-on-exec); the port into `port`.
+inline int ListenOnLoopback(int* port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  socklen_t length = sizeof(address);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  *port = ntohs(address.sin_port);
+  listen(fd, 16);
+  return fd;
+}
+
 // A TCP port on 127.0.0.1 that accepts connections and resets each at once, counting them.
 class ResettingListener {
  public:
   ResettingListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    listen(fd_, 16);
+    fd_ = ListenOnLoopback(&port_);
     thread_ = std::thread([this] {
       for (;;) {
         int client = accept(fd_, nullptr, nullptr);
