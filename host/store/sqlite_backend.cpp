@@ -593,11 +593,7 @@ class SqliteBackend : public StoreBackend {
   // The saved area under a truncated rollback journal; a store written by an older build in
   // WAL mode is switched over, which needs it to be open nowhere else.
   int SetSavedJournal() {
-    sqlite3_stmt* mode = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA main.journal_mode=TRUNCATE", -1, &mode, nullptr);
-    std::string answer;
-    if (rc == SQLITE_OK && sqlite3_step(mode) == SQLITE_ROW) answer = ColumnText(mode, 0);
-    sqlite3_finalize(mode);
+    const std::string answer = FirstText("PRAGMA main.journal_mode=TRUNCATE");
     if (answer == "truncate") return 0;
     if (answer.empty()) return Fail("setting the journal mode");
     return Refuse(path_ + " is in " + answer +
@@ -683,19 +679,21 @@ class SqliteBackend : public StoreBackend {
     }
     rc = Exec(kLiveSchema);
     if (rc != SQLITE_OK) return rc;
-    return HasLiveTable("unsaved") ? SQLITE_OK : ExecInTransaction(kUnsavedSchema);
+    const bool marked = FirstText("SELECT 'yes' FROM live.sqlite_master"
+                                  " WHERE type = 'table' AND name = 'unsaved'") == "yes";
+    return marked ? SQLITE_OK : ExecInTransaction(kUnsavedSchema);
   }
 
-  bool HasLiveTable(const char* name) {
-    sqlite3_stmt* find = nullptr;
-    bool found = false;
-    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM live.sqlite_master WHERE type = 'table' AND name = ?1",
-                           -1, &find, nullptr) == SQLITE_OK) {
-      sqlite3_bind_text(find, 1, name, -1, SQLITE_STATIC);
-      found = sqlite3_step(find) == SQLITE_ROW;
-    }
-    sqlite3_finalize(find);
-    return found;
+  // The first column of the first row `sql` answers; "" when none (or it failed: the caller
+  // asks sqlite3_extended_errcode when that matters).
+  std::string FirstText(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    std::string text;
+    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+      text = ColumnText(statement, 0);
+    sqlite3_finalize(statement);
+    return text;
   }
 
   // Runs setup statements as one transaction; the SQLite result code (logged when not OK).
@@ -711,14 +709,7 @@ class SqliteBackend : public StoreBackend {
   // 1 when the live file passes SQLite's quick check, 0 when it is damaged, -1 (noted) when
   // it could not be read: an I/O error is no reason to throw the file away.
   int LiveCheck() {
-    sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA live.quick_check", -1, &check, nullptr);
-    std::string answer;
-    if (rc == SQLITE_OK) {
-      rc = sqlite3_step(check);
-      if (rc == SQLITE_ROW) answer = ColumnText(check, 0);
-    }
-    sqlite3_finalize(check);
+    const std::string answer = FirstText("PRAGMA live.quick_check");
     if (answer == "ok") return 1;
     // The check reports a page it could not read as a finding, with the error's code: a read
     // that failed is not damage.
@@ -726,22 +717,14 @@ class SqliteBackend : public StoreBackend {
     if (code != std::string::npos && (atoi(answer.c_str() + code + 11) & 0xff) == SQLITE_IOERR)
       return Refuse("checking the live area of " + path_ + " failed: " + answer);
     if (!answer.empty()) return 0;
-    rc = sqlite3_extended_errcode(db_);
+    const int rc = sqlite3_extended_errcode(db_);
     if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) return 0;
     Fail("checking the live area");
     return -1;
   }
 
   // The boot that the live file belongs to, "" when it names none.
-  std::string LiveBoot() {
-    sqlite3_stmt* boot = nullptr;
-    std::string id;
-    if (sqlite3_prepare_v2(db_, "SELECT id FROM live.boot", -1, &boot, nullptr) != SQLITE_OK)
-      return id;
-    if (sqlite3_step(boot) == SQLITE_ROW) id = ColumnText(boot, 0);
-    sqlite3_finalize(boot);
-    return id;
-  }
+  std::string LiveBoot() { return FirstText("SELECT id FROM live.boot"); }
 
   // Live from a former boot was never synced and may be torn by a power loss; live of this
   // boot may have been damaged meanwhile. Unsound, it is replaced by a new file and starts
