@@ -18,9 +18,11 @@ Call Resolve(const char* symbol) {
   return reinterpret_cast<Call>(phonehost::lazy::TransferModule().Find(symbol));
 }
 
-void LogMissing(const char* call) {
+// One log line for `call`, which cannot run without the module; returns `result`.
+int Missing(const char* call, int result) {
   phonehost::HostLogError("%s: the transfer module is not usable: %s", call,
                           phonehost::lazy::TransferModule().error().c_str());
+  return result;
 }
 
 }  // namespace
@@ -28,44 +30,30 @@ void LogMissing(const char* call) {
 extern "C" int rfo_download_to_file(const char* url, const char* path, RFO_OPTIONS_T options,
                                     int max_size) {
   static const auto call = Resolve<decltype(&rfo_download_to_file)>("rfo_download_to_file");
-  if (call == nullptr) {
-    LogMissing("rfo_download_to_file");
-    return -1;
-  }
-  return call(url, path, options, max_size);
+  return call != nullptr ? call(url, path, options, max_size)
+                         : Missing("rfo_download_to_file", -1);
 }
 
 extern "C" int rfo_download_to_memory(const char* url, RFO_MEMORY_T* result,
                                       RFO_OPTIONS_T options, int max_size) {
   static const auto call = Resolve<decltype(&rfo_download_to_memory)>("rfo_download_to_memory");
-  if (call == nullptr) {
-    LogMissing("rfo_download_to_memory");
-    if (result != nullptr) {
-      result->data = nullptr;
-      result->length = 0;
-    }
-    return -1;
+  if (call != nullptr) return call(url, result, options, max_size);
+  if (result != nullptr) {
+    result->data = nullptr;
+    result->length = 0;
   }
-  return call(url, result, options, max_size);
+  return Missing("rfo_download_to_memory", -1);
 }
 
 extern "C" int rfo_get_redirect_url(const char* url) {
   static const auto call = Resolve<decltype(&rfo_get_redirect_url)>("rfo_get_redirect_url");
-  if (call == nullptr) {
-    LogMissing("rfo_get_redirect_url");
-    return -1;
-  }
-  return call(url);
+  return call != nullptr ? call(url) : Missing("rfo_get_redirect_url", -1);
 }
 
 int CheckIsUrlValid(const char* url) {
   static const auto call =
       Resolve<decltype(&phonehost_transfer_check_url)>("phonehost_transfer_check_url");
-  if (call == nullptr) {
-    LogMissing("CheckIsUrlValid");
-    return 0;
-  }
-  return call(url);
+  return call != nullptr ? call(url) : Missing("CheckIsUrlValid", 0);
 }
 
 namespace phonehost {
