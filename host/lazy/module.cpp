@@ -2,10 +2,11 @@
 #include "host/lazy/module.h"
 
 #include <dlfcn.h>
-#include <string.h>
 
 #include <system_error>
 #include <thread>
+
+#include "common/ObjectDirectory.h"
 
 #ifndef PS_TRANSFER_MODULE
 #define PS_TRANSFER_MODULE "libphonehost-transfer.so"
@@ -16,22 +17,11 @@
 
 namespace phonehost {
 namespace lazy {
-namespace {
-
-// The directory libphonehost was loaded from, with its slash; "" when it cannot be told.
-std::string OwnDirectory() {
-  Dl_info info;
-  if (dladdr(reinterpret_cast<void*>(&TransferModule), &info) == 0 || info.dli_fname == nullptr)
-    return "";
-  const char* slash = strrchr(info.dli_fname, '/');
-  if (slash == nullptr) return "";
-  return std::string(info.dli_fname, static_cast<size_t>(slash - info.dli_fname + 1));
-}
-
-}  // namespace
 
 void Module::Load() {
-  const std::string path = OwnDirectory() + file_name_;
+  // Beside libphonehost itself.
+  const std::string path =
+      ps::ObjectDirectory(reinterpret_cast<const void*>(&TransferModule)) + file_name_;
   std::string error;
   auto open = [&] {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

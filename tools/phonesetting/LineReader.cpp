@@ -5,9 +5,9 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <iostream>
 
+#include "common/ObjectDirectory.h"
 #include "tools/phonesetting/edit/LineEditor.h"
 
 namespace cli {
@@ -20,14 +20,8 @@ constexpr int kHistoryLines = 500;
 // The editor's calls from the module beside this one (the verbs' module, built or installed);
 // null when it cannot be loaded, and the shell reads plain lines.
 const LineEditorCalls* EditorCalls() {
-  Dl_info info;
-  if (dladdr(reinterpret_cast<void*>(&ShellHistoryFile), &info) == 0 || info.dli_fname == nullptr)
-    return nullptr;
-  const char* slash = std::strrchr(info.dli_fname, '/');
   const std::string directory =
-      slash == nullptr
-          ? ""
-          : std::string(info.dli_fname, static_cast<size_t>(slash - info.dli_fname + 1));
+      ps::ObjectDirectory(reinterpret_cast<const void*>(&ShellHistoryFile));
   void* module = dlopen((directory + PS_TOOL_EDIT_MODULE).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) return nullptr;
   using Entry = const LineEditorCalls* (*)();
