@@ -4,7 +4,7 @@
 #include <stdlib.h>
 
 #include "host/store.h"
-#include "tools/phonesetting/Describe.h"
+#include "tools/phonesetting/verbs/Describe.h"
 
 namespace cli {
 

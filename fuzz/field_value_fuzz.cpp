@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/phonesetting/Command.cpp"
-#include "tools/phonesetting/Json.cpp"
-#include "tools/phonesetting/Records.cpp"
+#include "tools/phonesetting/command/Command.cpp"
+#include "tools/phonesetting/output/Json.cpp"
+#include "tools/phonesetting/records/Records.cpp"
 
 namespace {
 

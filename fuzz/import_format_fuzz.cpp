@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "tools/phonesetting/Command.cpp"
-#include "tools/phonesetting/ImportFormat.cpp"
-#include "tools/phonesetting/JsonForms.cpp"
+#include "tools/phonesetting/command/Command.cpp"
+#include "tools/phonesetting/input/ImportFormat.cpp"
+#include "tools/phonesetting/output/JsonForms.cpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

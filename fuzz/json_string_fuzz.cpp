@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/phonesetting/Json.cpp"
+#include "tools/phonesetting/output/Json.cpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/phonesetting/LineSplit.cpp"
+#include "tools/phonesetting/input/LineSplit.cpp"
 
 namespace {
 

@@ -18,7 +18,7 @@
 //      platform/store_lists.h, its node in platform/store_records.h, its name listed in
 //      platform/symbols.txt.
 // The tool shows and edits the kind through one cli::ListDescription naming "store_kind"
-// (tools/phonesetting/Records.h).
+// (tools/phonesetting/records/Records.h).
 // A list of data the host ships (time zones, languages) uses PS_SHIPPED_LIST_KIND with a file
 // in host/data/ (installed beside the factory defaults) instead: its rows come from that file,
 // one "key<TAB>cells" line per row ('#' starts a comment), and add/set/remove refuse it.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/phonesetting/ScheduleRules.h"
+#include "tools/phonesetting/schedules/ScheduleRules.h"
 
 namespace {
 

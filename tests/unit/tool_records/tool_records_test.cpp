@@ -10,7 +10,7 @@
 
 #include "host/record_list.h"
 #include "tests/support/HostFixture.h"
-#include "tools/phonesetting/Records.h"
+#include "tools/phonesetting/records/Records.h"
 
 struct ENTRY_T {
   int32_t number;

@@ -1,8 +1,0 @@
-// Masking of secrets in what the tool prints.
-#include "tools/phonesetting/Secrets.h"
-
-namespace cli {
-
-std::string MaskSecret(const std::string& secret) { return secret.empty() ? "" : "****"; }
-
-}  // namespace cli

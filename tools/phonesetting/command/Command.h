@@ -1,0 +1,72 @@
+// The tool's command table: every verb registers one row from its own file.
+#ifndef TOOLS_PHONESETTING_COMMAND_COMMAND_H
+#define TOOLS_PHONESETTING_COMMAND_COMMAND_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// Exit codes, as uci has them.
+enum Exit { kDone = 0, kFailed = 1, kBadUsage = 2 };
+
+struct Command;
+
+struct Context {
+  const Command* command = nullptr;  // the row being run
+  bool json = false;         // --json: records as JSON objects
+  bool interactive = false;  // standard output is a terminal
+  bool shell = false;        // the line comes from `phonesetting shell`, which outlives it
+  std::string at;            // the --at local time in force ("" the clock)
+  FILE* out = stdout;
+  FILE* err = stderr;
+};
+
+using Args = std::vector<std::string>;
+using Run = int (*)(Context& context, const Args& args);
+
+struct Command {
+  const char* verb;     // first word on the command line
+  const char* usage;    // arguments after the verb, for the usage text
+  const char* summary;  // one line
+  Run run;              // gets the words after the verb
+  const void* data;     // the row's own data (e.g. its record description), or null
+};
+
+// Adds a row to the table; used through PS_CLI_COMMAND at file scope.
+struct Registrar {
+  explicit Registrar(const Command& command);
+};
+const std::vector<Command>& Commands();
+const Command* FindCommand(const std::string& verb);
+
+// Prints "phonesetting: <message>" to err and returns kBadUsage / kFailed.
+int BadUsage(Context& context, const std::string& message);
+int Failed(Context& context, const std::string& message);
+
+// Removes "NAME VALUE" from args when present; false when absent, or when NAME has no value
+// (then *missing_value is set).
+bool TakeOption(Args* args, const std::string& name, std::string* value, bool* missing_value);
+
+// A whole word as a decimal number (ps::text::ParseDecimal); false for anything else.
+bool ParseInt(const std::string& text, int* value);
+
+// "1 item", "2 items": a count with its noun, plural unless one.
+std::string Counted(long count, const std::string& noun);
+
+// Saves every section whose live items differ from saved (cmd_changes.cpp).
+int SaveChangedSections(Context& context);
+
+// Runs one command line (already split into words, verb first).
+int RunWords(Context& context, const Args& words);
+
+}  // namespace cli
+
+#define PS_CLI_CONCAT2(a, b) a##b
+#define PS_CLI_CONCAT(a, b) PS_CLI_CONCAT2(a, b)
+#define PS_CLI_COMMAND(verb, usage, summary, run) \
+  static const ::cli::Registrar PS_CLI_CONCAT(cli_registrar_, __LINE__)( \
+      {verb, usage, summary, run, nullptr})
+
+#endif

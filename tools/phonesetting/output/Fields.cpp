@@ -1,0 +1,102 @@
+// Printing of named fields, as text lines or one JSON object.
+#include "tools/phonesetting/output/Fields.h"
+
+#include <cstdio>
+
+#include "common/UrlText.h"
+#include "tools/phonesetting/output/Json.h"
+
+namespace cli {
+namespace {
+
+// Line breaks and other control characters shown escaped, so that one field stays one line.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof(escaped), "\\x%02x", static_cast<unsigned char>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void Fields::Text(const std::string& name, const std::string& value) {
+  Entry entry;
+  entry.name = name;
+  entry.text = value;
+  entries_.push_back(entry);
+}
+
+void Fields::Int(const std::string& name, long value) {
+  Entry entry;
+  entry.name = name;
+  entry.text = std::to_string(value);
+  entry.number = true;
+  entries_.push_back(entry);
+}
+
+void Fields::List(const std::string& name, const std::vector<Fields>& items) {
+  Entry entry;
+  entry.name = name;
+  entry.items = items;
+  entry.list = true;
+  entries_.push_back(entry);
+}
+
+void Fields::Lines(Context& context, const std::string& prefix) const {
+  for (const Entry& entry : entries_) {
+    if (entry.list) {
+      for (size_t i = 0; i < entry.items.size(); ++i)
+        entry.items[i].Lines(context, prefix + entry.name + " " + std::to_string(i + 1) + ".");
+      continue;
+    }
+    std::fprintf(context.out, "%-16s %s\n", (prefix + entry.name).c_str(),
+                 OneLine(entry.text).c_str());
+  }
+}
+
+std::string Fields::Json() const {
+  std::string out = "{";
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& entry = entries_[i];
+    if (i > 0) out += ",";
+    out += JsonString(entry.name) + ":";
+    if (entry.list) {
+      out += "[";
+      for (size_t k = 0; k < entry.items.size(); ++k) {
+        if (k > 0) out += ",";
+        out += entry.items[k].Json();
+      }
+      out += "]";
+    } else {
+      out += entry.number ? entry.text : JsonString(entry.text);
+    }
+  }
+  return out + "}";
+}
+
+void Fields::Print(Context& context) const {
+  if (context.json) {
+    std::fprintf(context.out, "%s\n", Json().c_str());
+  } else {
+    Lines(context, "");
+  }
+}
+
+std::string MaskUrlUser(const std::string& url) { return ps::text::UrlWithoutUser(url); }
+
+std::string Masked(const std::string& secret) { return secret.empty() ? "" : "********"; }
+
+}  // namespace cli

@@ -1,0 +1,103 @@
+// Programmable key records: DSS and expansion-module keys, line keys, function keys and the
+// dial menu, each named by its key number; and the key type lists kept in the store.
+#include <cstdio>
+
+#include "settings/KeyMap.h"
+#include "settings/PhoneSetting.h"
+#include "tools/phonesetting/records/Records.h"
+
+CLI_SUBRECORD(DIAL_MENU_ITEM_T, CLI_FIELD(DIAL_MENU_ITEM_T, index), CLI_FIELD(DIAL_MENU_ITEM_T, text));
+
+namespace {
+
+using Key = GENERAL_PROGRAMABLE_KEY_STR_T;
+
+CPhoneSetting* Phone() { return CPhoneSetting::GetInstance(); }
+
+// The key operations take the key number beside the record.
+template <int (CPhoneSetting::*operation)(SETTING_DATA_T*)>
+int OnKey(int key_num, void* record) {
+  SETTING_DATA_T data{key_num, record};
+  return (Phone()->*operation)(&data);
+}
+
+// Expansion modules the tool offers: module m's keys are m * 256 + 64 + k, k below 192 (a low
+// byte below 64 names no key of the module).
+constexpr int kModules = 6;
+constexpr int kModuleKeys = 256 - ps::keys::kFirstModuleKey;
+
+cli::IndexSet DssKeys() {
+  cli::IndexSet keys = cli::Range(48, 57);
+  const cli::IndexSet modules = cli::Blocks(kModules, 256, ps::keys::kFirstModuleKey, kModuleKeys);
+  keys.ranges.insert(keys.ranges.end(), modules.ranges.begin(), modules.ranges.end());
+  return keys;
+}
+
+// The library writes DSS keys 48..57 only; an expansion-module key would be saved unchanged.
+int SetDssKey(int key_num, void* record) {
+  if (key_num >= ps::keys::kFirstModuleKey) {
+    std::fprintf(stderr, "phonesetting: expansion-module keys are read-only; DSS keys 48..57 take a set\n");
+    return -1;
+  }
+  return OnKey<&CPhoneSetting::SetDsskey>(key_num, record);
+}
+
+const cli::RecordDescription kDssKey = {
+    "dsskey", "a DSS key (48..57) or an expansion-module key (m*256+64+k, shown only)", DssKeys(),
+    sizeof(Key), OnKey<&CPhoneSetting::GetDsskey>, SetDssKey,
+    {
+        CLI_FIELD(Key, type),
+        CLI_READONLY_FIELD(Key, label),  // an expansion-module key's only
+        CLI_FIELD(Key, param1),
+        CLI_FIELD(Key, param2),
+        CLI_FIELD(Key, param3),
+    }};
+PS_CLI_RECORD(kDssKey);
+
+const cli::RecordDescription kLineKey = {
+    "linekey", "a line key (40..47)", cli::Range(40, 47), sizeof(Key),
+    OnKey<&CPhoneSetting::GetLinekey>, OnKey<&CPhoneSetting::SetLinekey>,
+    {
+        CLI_FIELD(Key, type),
+        CLI_FIELD(Key, label),
+        CLI_FIELD(Key, param1),
+        CLI_FIELD(Key, param2),
+        CLI_FIELD(Key, param3),
+    }};
+PS_CLI_RECORD(kLineKey);
+
+const cli::RecordDescription kFuncKey = {
+    "funckey", "a function key (read-only)", cli::Indices({17, 18, 19, 22, 24, 27, 31, 39}), sizeof(Key),
+    OnKey<&CPhoneSetting::GetFunckey>, nullptr,
+    {
+        CLI_FIELD(Key, type),
+        CLI_FIELD(Key, param1),
+        CLI_FIELD(Key, param2),
+        CLI_FIELD(Key, param3),
+    }};
+PS_CLI_RECORD(kFuncKey);
+
+struct DialMenu {
+  DIAL_MENU_ITEM_T entry[DIAL_MENU_ITEM_COUNT];
+};
+
+const cli::RecordDescription kDialMenu = {
+    "dialmenu", "the dial menu's eight entries (read-only)", cli::kNoIndex, sizeof(DialMenu),
+    [](int, void* record) { return OnKey<&CPhoneSetting::GetDialMenuItem>(ps::keys::kDialMenuKey, record); },
+    nullptr,
+    {
+        CLI_FIELD(DialMenu, entry),
+    }};
+PS_CLI_RECORD(kDialMenu);
+
+// The store's own key type lists; while one is empty the host's shipped list answers.
+const cli::ListDescription kDssKeyTypes = {"dsskeytype", "DSS key types allowed (the store's own)", "dsskey_type"};
+PS_CLI_LIST(kDssKeyTypes);
+const cli::ListDescription kLineKeyTypes = {"linekeytype", "line key types (the store's own)", "linekey_type"};
+PS_CLI_LIST(kLineKeyTypes);
+const cli::ListDescription kFuncKeyTypes = {"funckeytype", "function key types (the store's own)", "funckey_type"};
+PS_CLI_LIST(kFuncKeyTypes);
+const cli::ListDescription kSoftkeyTypes = {"softkeytype", "softkey types (the store's own)", "softkey_type"};
+PS_CLI_LIST(kSoftkeyTypes);
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The record table: each settings record and each list the tool can show and change,
+// described once and served by generic verbs:
+//   RECORD show [N]  /  RECORD set [N] field=value ...      (a record of the library)
+//   KIND list  /  KIND add ID field=value ...  /  KIND set ID field=value ...  /  KIND remove ID
+//                                                           (a list kind of the host)
+//
+// Adding a record is one table in one file, tools/phonesetting/records/<Area>.cpp:
+//   const cli::RecordDescription kThing = {
+//       "thing", "what it is", cli::Range(0, 1) /* or cli::Indices({17, 18, 22}), cli::Blocks(..),
+//       cli::kNoIndex */, sizeof(THING_T), getter, setter /* null: read-only view */,
+//       {CLI_FIELD(THING_T, a), CLI_FIELD(THING_T, b), CLI_READONLY_FIELD(THING_T, c)}};
+//   PS_CLI_RECORD(kThing);
+// CLI_FIELD takes the field's name and its kind from the declaration: int32_t a number,
+// char[N] a text of at most N - 1 bytes, unsigned char[N] bytes shown as hex, int32_t[N] an int
+// array ("3,9": the rest zero), a struct or an array of structs a sub-record whose fields are
+// declared once with CLI_SUBRECORD (at file scope, outside any namespace).
+//
+// Adding a list is one table too: the host's kind (host/record_list.h) plus how its words read:
+//   const cli::ListDescription kKeys = {"doorkey", "door PIN keys", "door_key"};
+//   PS_CLI_LIST(kKeys);
+// With no fields given, every column is a word of its own name, taken as typed; hooks (below)
+// let a list read its words, check and format its rows its own way.
+#ifndef TOOLS_PHONESETTING_RECORDS_RECORDS_H
+#define TOOLS_PHONESETTING_RECORDS_RECORDS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <initializer_list>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "host/record_list.h"
+#include "tools/phonesetting/command/Command.h"
+
+namespace cli {
+
+// --- Indices ----------------------------------------------------------------------------------
+
+// The indices a record takes: ascending, non-overlapping inclusive ranges; none for a record
+// that takes no index.
+struct IndexSet {
+  std::vector<std::pair<int, int>> ranges;
+
+  bool indexed() const { return !ranges.empty(); }
+  bool Contains(int index) const;
+  // "0..1", "17..19, 22, 24": for messages.
+  std::string Text() const;
+};
+
+extern const IndexSet kNoIndex;
+IndexSet Range(int first, int last);
+// Any indices, in any order; neighbours are joined into ranges.
+IndexSet Indices(std::initializer_list<int> indices);
+// block * stride + offset + k for every block < blocks and k < size (e.g. an expansion
+// module's keys: Blocks(6, 256, 64, 40) is m*256+64+k).
+IndexSet Blocks(int blocks, int stride, int offset, int size);
+
+// --- Fields -----------------------------------------------------------------------------------
+
+enum class FieldKind { Int, Text, Bytes, IntArray, SubRecords };
+
+struct FieldDescription;
+using SubFieldsFn = const std::vector<FieldDescription>& (*)();
+
+struct FieldDescription {
+  const char* name;
+  size_t offset;
+  FieldKind kind;
+  size_t width;          // bytes of the whole field; a text holds width - 1 characters
+  size_t count;          // elements of an int array or of a sub-record array
+  bool single;           // a sub-record that is one struct, not an array of them
+  bool writable;         // false for fields the setter does not store
+  SubFieldsFn sub_fields;  // the element's fields, for sub-records
+};
+
+// Sub-record fields: declared for a struct once, by CLI_SUBRECORD.
+template <class Struct>
+struct SubRecord;
+
+template <class T, class Enable = void>
+struct FieldTraits;
+template <>
+struct FieldTraits<int32_t> {
+  static constexpr FieldKind kind = FieldKind::Int;
+  static constexpr size_t count = 1;
+  static constexpr bool single = false;
+  static constexpr SubFieldsFn sub = nullptr;
+};
+template <size_t N>
+struct FieldTraits<char[N]> {
+  static constexpr FieldKind kind = FieldKind::Text;
+  static constexpr size_t count = 1;
+  static constexpr bool single = false;
+  static constexpr SubFieldsFn sub = nullptr;
+};
+template <size_t N>
+struct FieldTraits<unsigned char[N]> {
+  static constexpr FieldKind kind = FieldKind::Bytes;
+  static constexpr size_t count = N;
+  static constexpr bool single = false;
+  static constexpr SubFieldsFn sub = nullptr;
+};
+template <size_t N>
+struct FieldTraits<int32_t[N]> {
+  static constexpr FieldKind kind = FieldKind::IntArray;
+  static constexpr size_t count = N;
+  static constexpr bool single = false;
+  static constexpr SubFieldsFn sub = nullptr;
+};
+template <class S, size_t N>
+struct FieldTraits<S[N], std::enable_if_t<std::is_class<S>::value>> {
+  static constexpr FieldKind kind = FieldKind::SubRecords;
+  static constexpr size_t count = N;
+  static constexpr bool single = false;
+  static constexpr SubFieldsFn sub = &SubRecord<S>::Fields;
+};
+template <class S>
+struct FieldTraits<S, std::enable_if_t<std::is_class<S>::value>> {
+  static constexpr FieldKind kind = FieldKind::SubRecords;
+  static constexpr size_t count = 1;
+  static constexpr bool single = true;
+  static constexpr SubFieldsFn sub = &SubRecord<S>::Fields;
+};
+
+template <class T>
+FieldDescription MakeField(const char* name, size_t offset, bool writable) {
+  using Traits = FieldTraits<T>;
+  return {name, offset, Traits::kind, sizeof(T), Traits::count, Traits::single, writable,
+          Traits::sub};
+}
+
+// --- Records ----------------------------------------------------------------------------------
+
+struct RecordDescription {
+  const char* name;  // the verb
+  const char* summary;
+  IndexSet indices;  // kNoIndex for a record without an index
+  size_t size;       // of the record
+  // The library's getter and setter (index ignored when not indexed); setter null for a
+  // read-only view.
+  int (*get)(int index, void* record);
+  int (*set)(int index, void* record);
+  std::vector<FieldDescription> fields;
+};
+
+// One value the tool reads and writes on its own: a number, a text, bytes or an int array
+// (one element of it when `element` >= 0), `offset` bytes into the record.
+struct Leaf {
+  std::string name;
+  const FieldDescription* field;
+  size_t offset;
+  int element = -1;  // of an int array, or -1 for the whole array
+};
+
+// Bytes of one element of an int array or a sub-record array.
+size_t ElementSize(const FieldDescription& field);
+// Every leaf of a field list at `base`, in declaration order, named as `RECORD set` takes them:
+// sub-records "field.i.sub" (one struct: "field.sub").
+void Flatten(const std::vector<FieldDescription>& fields, size_t base, const std::string& prefix,
+             std::vector<Leaf>* leaves);
+
+// Registers a record row and its verb.
+struct RecordRegistrar {
+  explicit RecordRegistrar(const RecordDescription* record);
+};
+
+// --- Lists ------------------------------------------------------------------------------------
+
+// One word of `KIND add|set`: NAME=VALUE fills the host column `column`.
+struct ListField {
+  const char* name;
+  const char* column;  // null: the column of the same name
+  // Null: the value is the cell as typed. Else turns the value into the cell, or says why
+  // not (one line for a person) and returns false.
+  bool (*parse)(const std::string& value, std::string* cell, std::string* error);
+  // Non-null for a word `add` cannot do without: the values it takes, for the message.
+  const char* required;
+};
+
+struct ListDescription {
+  const char* name;        // the verb
+  const char* summary;
+  const char* store_kind;  // the host's list kind
+  // Null: generated from the fields. Else the whole usage line.
+  const char* usage = nullptr;
+  std::vector<ListField> fields = {};  // empty: every column by its own name, as typed
+  // Null or why the row is refused before the host sees it ("" when it is not).
+  std::string (*check)(const phonehost::ListRow& row) = nullptr;
+  // Null or why the row can never take effect: a note after add/set, a mark in the list.
+  std::string (*problem)(const phonehost::ListRow& row) = nullptr;
+  // Null or the row as the list shows it after its key; default "column=value ...".
+  std::string (*format)(const phonehost::ListRow& row) = nullptr;
+};
+
+struct ListRegistrar {
+  explicit ListRegistrar(const ListDescription* list);
+};
+
+// A row's cells as column=value words ("" texts and texts with blanks in double quotes).
+std::string FormatCells(const phonehost::ListKind& kind, const phonehost::ListRow& row);
+
+}  // namespace cli
+
+#define PS_CLI_FIELD_TYPE(Record, field) decltype(static_cast<Record*>(nullptr)->field)
+
+#define CLI_FIELD(Record, field) \
+  ::cli::MakeField<PS_CLI_FIELD_TYPE(Record, field)>(#field, offsetof(Record, field), true)
+// Shown, and kept as it was on a set (e.g. an index the getter fills in).
+#define CLI_READONLY_FIELD(Record, field) \
+  ::cli::MakeField<PS_CLI_FIELD_TYPE(Record, field)>(#field, offsetof(Record, field), false)
+
+// The fields of a struct used as a sub-record; at file scope, outside any namespace.
+#define CLI_SUBRECORD(Struct, ...)                                               \
+  template <>                                                                    \
+  struct cli::SubRecord<Struct> {                                                \
+    static const std::vector<::cli::FieldDescription>& Fields() {                \
+      static const std::vector<::cli::FieldDescription> fields = {__VA_ARGS__};  \
+      return fields;                                                             \
+    }                                                                            \
+  }
+
+#define PS_CLI_RECORD(description) \
+  static const ::cli::RecordRegistrar PS_CLI_CONCAT(cli_record_, __LINE__)(&(description))
+#define PS_CLI_LIST(description) \
+  static const ::cli::ListRegistrar PS_CLI_CONCAT(cli_list_, __LINE__)(&(description))
+
+#endif

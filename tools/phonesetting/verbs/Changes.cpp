@@ -1,0 +1,173 @@
+// changes, revert, reset and save without a section: the live items set since the last save
+// (what a save would make durable, or a power cycle lose), and putting them back.
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/phonehost.h"
+#include "platform/store.h"
+#include "tools/phonesetting/command/Command.h"
+#include "tools/phonesetting/input/ImportFormat.h"
+#include "tools/phonesetting/output/Json.h"
+
+namespace {
+
+// One item whose live value is not its saved one; a side without a value is null.
+struct Change {
+  int section;
+  int item;
+  bool has_live;
+  std::string live;
+  bool has_saved;
+  std::string saved;
+};
+
+// Live against saved, for one section (or every one, section < 0), in (section, item) order.
+bool ListChanges(int section, std::vector<Change>* changes) {
+  std::vector<phonehost::StoreEntry> live, saved;
+  if (phonehost::ListLive(section, &live) != phonehost::StoreStatus::kOk ||
+      phonehost::ListSaved(section, &saved) != phonehost::StoreStatus::kOk)
+    return false;
+  std::map<std::pair<int, int>, Change> by_item;
+  for (const auto& entry : live)
+    by_item[{entry.section, entry.item}] = Change{entry.section, entry.item, true, entry.value,
+                                                  false, ""};
+  for (const auto& entry : saved) {
+    Change& change = by_item[{entry.section, entry.item}];
+    change.section = entry.section;
+    change.item = entry.item;
+    change.has_saved = true;
+    change.saved = entry.value;
+  }
+  changes->clear();
+  for (const auto& found : by_item) {
+    const Change& change = found.second;
+    if (change.has_live != change.has_saved || change.live != change.saved)
+      changes->push_back(change);
+  }
+  return true;
+}
+
+bool ParseNumber(cli::Context& context, const std::string& text, const char* what, int* value,
+                 int* result) {
+  if (cli::ParseInt(text, value) && *value >= 0) return true;
+  *result = cli::BadUsage(context, std::string(what) + " must be a number >= 0, not \"" + text +
+                                       "\"");
+  return false;
+}
+
+std::string JsonOrNull(bool has, const std::string& text) {
+  return has ? cli::JsonString(text) : "null";
+}
+
+int RunChanges(cli::Context& context, const cli::Args& args) {
+  if (args.size() > 1) return cli::BadUsage(context, "usage: changes [SECTION]");
+  int section = -1, result;
+  if (args.size() == 1 && !ParseNumber(context, args[0], "section", &section, &result))
+    return result;
+  std::vector<Change> changes;
+  if (!ListChanges(section, &changes))
+    return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
+  if (context.json) {
+    std::string text = "[";
+    for (const Change& change : changes)
+      text += std::string(text.size() > 1 ? "," : "") + "{\"section\":" +
+              std::to_string(change.section) + ",\"item\":" + std::to_string(change.item) +
+              ",\"value\":" + JsonOrNull(change.has_live, change.live) +
+              ",\"saved\":" + JsonOrNull(change.has_saved, change.saved) + "}";
+    std::fprintf(context.out, "%s]\n", text.c_str());
+    return cli::kDone;
+  }
+  // Export lines, so that the output imports as it is; a value gone from live (reset) is a
+  // comment, which import skips.
+  for (const Change& change : changes) {
+    if (change.has_live) {
+      std::fputs(cli::ExportLine(change.section, change.item, change.live).c_str(), context.out);
+    } else {
+      std::fprintf(context.out, "# %d %d removed; saved: %s", change.section, change.item,
+                   cli::ExportLine(change.section, change.item, change.saved).c_str());
+    }
+  }
+  return cli::kDone;
+}
+PS_CLI_COMMAND("changes", "[SECTION]",
+               "live items that differ from saved: what a save keeps, a power cycle loses",
+               RunChanges);
+
+int RunRevert(cli::Context& context, const cli::Args& args) {
+  if (args.empty() || args.size() > 2) return cli::BadUsage(context, "usage: revert SECTION [ITEM]");
+  int section, item = -1, result;
+  if (!ParseNumber(context, args[0], "section", &section, &result)) return result;
+  if (args.size() == 2 && !ParseNumber(context, args[1], "item", &item, &result)) return result;
+  std::vector<Change> changes;
+  if (!ListChanges(section, &changes))
+    return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
+  int reverted = 0;
+  for (const Change& change : changes) {
+    if (item >= 0 && change.item != item) continue;
+    const int rc = change.has_saved
+                       ? cfg_set_string(change.section, change.item, change.saved.c_str())
+                       : phonehost::RemoveLive(change.section, change.item);
+    if (rc != 0)
+      return cli::Failed(context, "reverting " + std::to_string(change.section) + " " +
+                                      std::to_string(change.item) + " failed");
+    reverted++;
+  }
+  std::fprintf(context.out, "reverted %s in section %d to the saved values\n",
+               cli::Counted(reverted, "item").c_str(), section);
+  return cli::kDone;
+}
+PS_CLI_COMMAND("revert", "SECTION [ITEM]",
+               "live items back to their saved values, without a power cycle", RunRevert);
+
+int RunReset(cli::Context& context, const cli::Args& args) {
+  if (args.size() != 2) return cli::BadUsage(context, "usage: reset SECTION ITEM");
+  int section, item, result;
+  if (!ParseNumber(context, args[0], "section", &section, &result) ||
+      !ParseNumber(context, args[1], "item", &item, &result))
+    return result;
+  if (phonehost::RemoveLive(section, item) != 0)
+    return cli::Failed(context, "removing " + args[0] + " " + args[1] + " failed");
+  std::string factory;
+  const bool has_default =
+      phonehost::ReadFactoryDefault(section, item, &factory) == phonehost::StoreStatus::kOk;
+  std::fprintf(context.out, "%d %d: %s; `save %d` makes it durable\n", section, item,
+               has_default ? ("the factory default \"" + factory + "\" answers").c_str()
+                           : "unset (it has no factory default)",
+               section);
+  return cli::kDone;
+}
+PS_CLI_COMMAND("reset", "SECTION ITEM",
+               "remove an item, so that its factory default answers again (live until saved)",
+               RunReset);
+
+}  // namespace
+
+namespace cli {
+
+// `save` with no section: each section with changes, one durable step each.
+int SaveChangedSections(Context& context) {
+  std::vector<Change> changes;
+  if (!ListChanges(-1, &changes))
+    return Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
+  std::set<int> sections;
+  for (const Change& change : changes) sections.insert(change.section);
+  if (sections.empty()) {
+    std::fprintf(context.out, "nothing to save: the live items are the saved ones\n");
+    return kDone;
+  }
+  std::string names;
+  for (int section : sections) {
+    if (cfg_save(section) != 0)
+      return Failed(context, "saving section " + std::to_string(section) + " failed");
+    names += " " + std::to_string(section);
+  }
+  std::fprintf(context.out, "saved %s:%s\n",
+               Counted(static_cast<long>(sections.size()), "section").c_str(), names.c_str());
+  return kDone;
+}
+
+}  // namespace cli
