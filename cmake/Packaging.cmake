@@ -140,7 +140,8 @@ set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION utils)
 set(PS_DEB_EXACT "(= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libphonesetting1 ${PS_DEB_EXACT}")
 set(CPACK_DEBIAN_HOST_PACKAGE_DEPENDS "libphonesetting1 ${PS_DEB_EXACT}")
-set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS "libphonesetting1 ${PS_DEB_EXACT}, libphonehost1 ${PS_DEB_EXACT}")
+set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS
+    "libphonesetting1 ${PS_DEB_EXACT}, libphonehost1 ${PS_DEB_EXACT}")
 # Synopsis, then the extended description (lines under 80 columns, as Debian wants). No
 # CPACK_PACKAGE_DESCRIPTION_SUMMARY: CPack would put it before each synopsis.
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "settings access library of a SIP door phone
@@ -163,7 +164,8 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 foreach(component runtime host)
   if(component STREQUAL runtime)
-    set(PS_SHLIBS "libPhoneSetting ${PROJECT_VERSION_MAJOR} libphonesetting1 (>= ${PROJECT_VERSION})")
+    set(PS_SHLIBS
+        "libPhoneSetting ${PROJECT_VERSION_MAJOR} libphonesetting1 (>= ${PROJECT_VERSION})")
   else()
     set(PS_SHLIBS "libphonehost ${PROJECT_VERSION_MAJOR} libphonehost1 (>= ${PROJECT_VERSION})")
   endif()
