@@ -48,7 +48,8 @@ install(FILES
   ${CMAKE_SOURCE_DIR}/host/schedules.h ${CMAKE_SOURCE_DIR}/host/holidays.h
   DESTINATION include/phonehost/host COMPONENT host)
 
-# The header list the API reference is made from (scripts/sdk-check): the installed ones.
+# The public headers, one a line, for the API reference and the interface dump
+# (scripts/api-reference, scripts/abi-dump): new headers join them through the glob above.
 string(REPLACE ";" "\n" PS_PUBLIC_HEADER_LINES "${PS_PUBLIC_HEADERS}")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/sdk/public_headers.txt
      CONTENT "${PS_PUBLIC_HEADER_LINES}\n")
