@@ -49,7 +49,7 @@ install(FILES
   DESTINATION include/phonehost/host COMPONENT host)
 
 # The public headers, one a line, for the API reference and the interface dump
-# (scripts/api-reference, scripts/abi-dump): new headers join them through the glob above.
+# (scripts/api-reference, scripts/abi-dump): new headers join them through the build's glob.
 string(REPLACE ";" "\n" PS_PUBLIC_HEADER_LINES "${PS_PUBLIC_HEADERS}")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/sdk/public_headers.txt
      CONTENT "${PS_PUBLIC_HEADER_LINES}\n")
