@@ -583,6 +583,10 @@ class SqliteBackend : public StoreBackend {
     if (problem == 0 && info.st_size < static_cast<off_t>(kSerialMap) &&
         ftruncate(fd, static_cast<off_t>(kSerialMap)) != 0)
       problem = errno;
+    // Its block allocated now: a store into a hole of the mapping on a full disk is a SIGBUS.
+    if (problem == 0 && fallocate(fd, 0, 0, static_cast<off_t>(kSerialMap)) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT))
+      problem = errno;
     void* map = MAP_FAILED;
     if (problem == 0) {
       map = mmap(nullptr, kSerialMap, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
