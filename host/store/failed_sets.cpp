@@ -19,7 +19,8 @@ void FailedSets::Forget(int section, int item) {
   if (count_.load(std::memory_order_acquire) == 0) return;
   std::lock_guard<std::mutex> lock(mutex_);
   for (auto mark = marks_.begin(); mark != marks_.end();) {
-    const bool match = section < 0 || (mark->first == section && (item < 0 || mark->second == item));
+    const bool match =
+        section < 0 || (mark->first == section && (item < 0 || mark->second == item));
     mark = match ? marks_.erase(mark) : std::next(mark);
   }
   count_.store(static_cast<long>(marks_.size()), std::memory_order_release);

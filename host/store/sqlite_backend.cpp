@@ -731,7 +731,8 @@ class SqliteBackend : public StoreBackend {
     StoreEntries saved;
     if (ListAreaLocked(kListSavedAll, -1, &saved) != 0) return -1;
     sqlite3* fresh = FreshLive(saved);
-    if (fresh == nullptr) return Refuse("rebuilding the live area of " + path_ + " failed: out of memory");
+    if (fresh == nullptr)
+      return Refuse("rebuilding the live area of " + path_ + " failed: out of memory");
     FinalizeAll();
     BumpSerial();
     int rc = CopyLive(fresh);
@@ -763,12 +764,11 @@ class SqliteBackend : public StoreBackend {
     }
     const std::string page_size = "PRAGMA live.page_size=" + std::to_string(LivePageSize()) + ";";
     sqlite3_stmt* insert = nullptr;
-    bool ok = sqlite3_exec(fresh, "ATTACH ':memory:' AS live", nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_exec(fresh, page_size.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_exec(fresh, kMainSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_exec(fresh, kLiveSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_exec(fresh, kUnsavedSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_exec(fresh, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+    auto run = [fresh](const char* sql) {
+      return sqlite3_exec(fresh, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    bool ok = run("ATTACH ':memory:' AS live") && run(page_size.c_str()) && run(kMainSchema) &&
+              run(kLiveSchema) && run(kUnsavedSchema) && run("BEGIN") &&
               sqlite3_prepare_v2(fresh, kStatementText[kSet], -1, &insert, nullptr) == SQLITE_OK;
     for (size_t i = 0; ok && i < saved.size(); ++i) {
       sqlite3_bind_int(insert, 1, saved[i].first.first);
@@ -780,7 +780,7 @@ class SqliteBackend : public StoreBackend {
     }
     sqlite3_finalize(insert);
     sqlite3_stmt* tag = nullptr;
-    ok = ok && sqlite3_exec(fresh, "DELETE FROM live.unsaved", nullptr, nullptr, nullptr) == SQLITE_OK &&
+    ok = ok && run("DELETE FROM live.unsaved") &&
          sqlite3_prepare_v2(fresh, "INSERT INTO live.boot(id) VALUES(?1)", -1, &tag, nullptr) ==
              SQLITE_OK;
     if (ok) {
@@ -788,7 +788,7 @@ class SqliteBackend : public StoreBackend {
       ok = sqlite3_step(tag) == SQLITE_DONE;
     }
     sqlite3_finalize(tag);
-    ok = ok && sqlite3_exec(fresh, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && run("COMMIT");
     if (!ok) {
       sqlite3_close(fresh);
       return nullptr;

@@ -96,7 +96,8 @@ int WriterMain(const std::string& home, const WriterPlan& plan, int first_genera
     for (int section : plan.sections) {
       bool set_failed = false;
       for (int item = 0; item < kItems; ++item)
-        set_failed |= cfg_set_string(section, item, ValueOf(generation, section, item).c_str()) != 0;
+        set_failed |=
+            cfg_set_string(section, item, ValueOf(generation, section, item).c_str()) != 0;
       if (!send('B', section, generation)) return 4;
       if (cfg_save(section) != 0) return send('F', section, generation) ? 0 : 4;
       if (!send(set_failed ? 'X' : 'S', section, generation)) return 4;

@@ -205,7 +205,8 @@ void Sweep(bool left_open, Tally* tally_out) {
           if (section == verb.target) {
             ++tally.torn;
             std::string shown;
-            for (const auto& entry : now) shown += " " + std::to_string(entry.first.second) + "=" + entry.second;
+            for (const auto& entry : now)
+              shown += " " + std::to_string(entry.first.second) + "=" + entry.second;
             ADD_FAILURE() << "section " << section << " saved torn:" << shown;
           } else {
             ++tally.lost;
@@ -273,7 +274,8 @@ TEST(StoreFaultSweep, ARecordWhoseSetFailedIsNotSavedAndTheToolSaysWhatToDo) {
   EXPECT_EQ("user1", after.saved[std::make_pair(17, 16)]);
   EXPECT_EQ("secret1", after.saved[std::make_pair(17, 17)]);
   // As it says: set again, it is saved whole.
-  EXPECT_EQ(0, RunTool(home.path(), {"pppoe", "set", "text_16=user2", "text_17=secret2"}).exit_code);
+  EXPECT_EQ(0,
+            RunTool(home.path(), {"pppoe", "set", "text_16=user2", "text_17=secret2"}).exit_code);
   ASSERT_TRUE(Read(home.path(), &after));
   EXPECT_EQ("user2", after.saved[std::make_pair(17, 16)]);
   EXPECT_EQ("secret2", after.saved[std::make_pair(17, 17)]);

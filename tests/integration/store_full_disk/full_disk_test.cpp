@@ -105,7 +105,8 @@ TEST(StoreFullDisk, OnASmallExt4EveryVerbEndsCleanlyAndTheStoreWorksWhenRoomRetu
     }
     // Sets until the disk is full.
     for (int item = 0; item < 40; ++item) {
-      const ToolResult result = RunTool(home, {"set", "3", std::to_string(item), std::string(2000, 'v')});
+      const ToolResult result =
+          RunTool(home, {"set", "3", std::to_string(item), std::string(2000, 'v')});
       ExpectCleanEnd(result, "set " + std::to_string(item));
       if (result.exit_code != 0) break;
     }
