@@ -330,19 +330,8 @@ class SqliteBackend : public StoreBackend {
     sqlite3_bind_int(set, 2, item);
     sqlite3_bind_text(set, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
     BumpSerial();
-    int result = Run(set, "set");
+    const int result = Run(set, "set");
     BumpSerial();
-    // A set that met a damaged live file lands in the rebuilt one.
-    if (result != 0 && RepairLive() == 0) {
-      sqlite3_stmt* again = Prepared(kSet);
-      if (again == nullptr) return -1;
-      sqlite3_bind_int(again, 1, section);
-      sqlite3_bind_int(again, 2, item);
-      sqlite3_bind_text(again, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-      BumpSerial();
-      result = Run(again, "set");
-      BumpSerial();
-    }
     return result;
   }
 
