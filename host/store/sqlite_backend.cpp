@@ -293,7 +293,7 @@ class SqliteBackend : public StoreBackend {
   const std::string& error() const { return error_; }
 
   int Lookup(int section, int item, std::string* value) override {
-    const CachedValue* found = Cached(section, item);
+    const CachedValue* found = CachedOrRepaired(section, item);
     if (found == nullptr) return -1;
     if (!found->present) return 0;
     if (value != nullptr) *value = found->value;
@@ -301,7 +301,7 @@ class SqliteBackend : public StoreBackend {
   }
 
   long Read(int section, int item, char* buffer, size_t size) override {
-    const CachedValue* found = Cached(section, item);
+    const CachedValue* found = CachedOrRepaired(section, item);
     if (found == nullptr) return kReadFailed;
     if (!found->present) return kReadNone;
     store::CopyBounded(found->value, buffer, size);
@@ -309,7 +309,7 @@ class SqliteBackend : public StoreBackend {
   }
 
   int ReadInt(int section, int item, int* value) override {
-    const CachedValue* found = Cached(section, item);
+    const CachedValue* found = CachedOrRepaired(section, item);
     if (found == nullptr) return static_cast<int>(kReadFailed);
     if (!found->present) return static_cast<int>(kReadNone);
     if (!found->is_int) return 0;
@@ -493,23 +493,23 @@ class SqliteBackend : public StoreBackend {
   // The live value of (section, item): from this thread's read cache while the store's change
   // serial stands where it stood when the cache was filled, else from the file. Null when
   // the read failed.
+  // Cached, and once more when the read met a damaged live file that could be rebuilt.
+  const CachedValue* CachedOrRepaired(int section, int item) {
+    const CachedValue* found = Cached(section, item);
+    if (found != nullptr) return found;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (RepairLive() != 0) return nullptr;
+    }
+    return Cached(section, item);
+  }
+
   const CachedValue* Cached(int section, int item) {
     const uint64_t key = ItemKey(section, item);
     const uint64_t version = CurrentVersion();
     CachedValue& slot = store::SlotFor(key);
     if (slot.Answers(key, version)) return &slot;
     std::lock_guard<std::mutex> lock(mutex_);
-    const CachedValue* found = ReadIntoSlot(section, item, key, version, slot);
-    // A read that met a damaged live file answers from the rebuilt one.
-    if (found == nullptr && RepairLive() == 0)
-      found = ReadIntoSlot(section, item, key, CurrentVersion(), slot);
-    return found;
-  }
-
-  // Reads (section, item) from the file into `slot`, filed under `version`; null when the
-  // read failed. Holding mutex_.
-  const CachedValue* ReadIntoSlot(int section, int item, uint64_t key, uint64_t version,
-                                  CachedValue& slot) {
     if (db_ == nullptr) {
       slot.Fill(key, 0, false, std::string_view());
       return &slot;
