@@ -493,17 +493,6 @@ class SqliteBackend : public StoreBackend {
   // The live value of (section, item): from this thread's read cache while the store's change
   // serial stands where it stood when the cache was filled, else from the file. Null when
   // the read failed.
-  // Cached, and once more when the read met a damaged live file that could be rebuilt.
-  const CachedValue* CachedOrRepaired(int section, int item) {
-    const CachedValue* found = Cached(section, item);
-    if (found != nullptr) return found;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (RepairLive() != 0) return nullptr;
-    }
-    return Cached(section, item);
-  }
-
   const CachedValue* Cached(int section, int item) {
     const uint64_t key = ItemKey(section, item);
     const uint64_t version = CurrentVersion();
@@ -693,6 +682,17 @@ class SqliteBackend : public StoreBackend {
     if (!HolderLock(F_WRLCK, F_OFD_SETLK)) return true;
     HolderLock(F_RDLCK, F_OFD_SETLKW);
     return false;
+  }
+
+  // Cached, and once more when the read met a damaged live file that could be rebuilt.
+  const CachedValue* CachedOrRepaired(int section, int item) {
+    const CachedValue* found = Cached(section, item);
+    if (found != nullptr) return found;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (RepairLive() != 0) return nullptr;
+    }
+    return Cached(section, item);
   }
 
   // After a statement that failed: when it met damage, checks the whole live file and, only
