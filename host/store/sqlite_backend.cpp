@@ -884,6 +884,12 @@ class SqliteBackend : public StoreBackend {
     }
     if (rc != SQLITE_OK && rc != SQLITE_DONE) rc = sqlite3_extended_errcode(db_);
     sqlite3_finalize(check);
+    // A finding is "*** in database live ***\nPage 4: ..."; the log takes one line.
+    const size_t header = finding.find("***\n");
+    if (finding.compare(0, 4, "*** ") == 0 && header != std::string::npos)
+      finding.erase(0, header + 4);
+    for (char& c : finding)
+      if (c == '\n') c = ' ';
     if (store::IoErrors() != io_errors)
       return Refuse("checking the live area of " + path_ + " failed: a read failed" +
                     (finding.empty() ? "" : " (" + finding + ")"));

@@ -1,8 +1,8 @@
 // The I/O-error sweep: each common verb (set, save, record set, import, powercycle, show) is
 // run by the real tool once for every read, write and sync position of its run, with that one
 // file operation failing. Whatever fails, the tool either does the whole of what it was asked
-// (exit 0) or says so (exit 1, a "phonesetting:" line); no saved section is torn or lost, and
-// no unsaved change dies unless a power cycle was asked for.
+// (exit 0) or says so (exit 1, ending on a "phonesetting:" line); no saved section is torn or
+// lost, and no unsaved change dies unless a power cycle was asked for.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -132,6 +132,13 @@ std::vector<Verb> Verbs() {
   };
 }
 
+// A failed verb ends with the tool's own line.
+bool EndsWithToolLine(const std::string& err) {
+  if (err.empty() || err.back() != '\n') return false;
+  const size_t start = err.rfind('\n', err.size() - 2);
+  return err.compare(start == std::string::npos ? 0 : start + 1, 14, "phonesetting: ") == 0;
+}
+
 struct Tally {
   int runs = 0;
   int lost = 0;
@@ -188,9 +195,9 @@ void Sweep(bool left_open, Tally* tally_out) {
         if (result.exit_code != 0 && result.exit_code != 1) {
           ++tally.unclear;
           ADD_FAILURE() << "exit " << result.exit_code << ": " << result.err;
-        } else if (failed && result.err.rfind("phonesetting: ", 0) != 0) {
+        } else if (failed && !EndsWithToolLine(result.err)) {
           ++tally.unclear;
-          ADD_FAILURE() << "failed without a line of its own: " << result.err;
+          ADD_FAILURE() << "failed without ending on a line of its own: " << result.err;
         }
         if (!failed && (after.live != done.live || after.saved != done.saved ||
                         (!verb.out.empty() && result.out != verb.out))) {
