@@ -115,3 +115,27 @@ TEST(StoreLiveRepair, ARebuildLeavesEveryHolderOnTheSameFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole live file is read only when its last holder left it open: a reopen after a clean
+// close reads a few pages, whatever the size of the store.
+TEST(StoreLiveRepair, AReopenAfterACleanCloseDoesNotReadTheWholeFile) {
+  phonehost::SetLogLevel(phonehost::LogLevel::None);
+  TempDir dir;
+  const std::string path = dir.path() + "/store.db";
+  {
+    auto store = phonehost::MakeSqliteBackend(path, "boot-a");
+    ASSERT_NE(nullptr, store);
+    for (int item = 0; item < 300; ++item)
+      ASSERT_EQ(0, store->Set(1, item, std::string(2000, 'a' + item % 26)));
+  }
+  const long injected = phonehost::store::InjectedFaults();
+  phonehost::store::InjectFault(FaultKind::kRead, 60);  // the file has over 150 pages
+  auto reopened = phonehost::MakeSqliteBackend(path, "boot-a");
+  phonehost::store::ClearFaults();
+  EXPECT_NE(nullptr, reopened);
+  EXPECT_EQ(injected, phonehost::store::InjectedFaults()) << "the open read 60 pages or more";
+}
+
+}  // namespace
