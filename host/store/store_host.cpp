@@ -193,6 +193,10 @@ void CloseStore() {
   if (state != nullptr) state->backend->Close();
 }
 
+void ForgetFailedSets(int section, int item) {
+  if (section >= 0) store::Current().failed_sets.Forget(section, item);
+}
+
 long StoreFailures() { return store::FailureCount(); }
 std::string LatestStoreFailure() { return store::LatestFailure(); }
 
@@ -216,7 +220,9 @@ std::string DefaultFactoryFile() {
 
 // A reboot also lets go of the relays, as the hardware's outputs fall back undriven.
 int PowerCycle() {
-  const int result = store::Current().backend->PowerCycle();
+  store::ActiveStore& current = store::Current();
+  const int result = current.backend->PowerCycle();
+  if (result == 0) current.failed_sets.Forget(-1);
   if (result == 0) ResetRelays();
   if (result == 0) PostStoreChange({StoreChange::Kind::kPowerCycle, 0, 0, "", false});
   return result;
@@ -255,7 +261,9 @@ StoreStatus ReadFactoryDefault(int section, int item, std::string* value) {
 }
 
 int RemoveLive(int section, int item) {
-  const int rc = store::Current().backend->Remove(section, item);
+  store::ActiveStore& current = store::Current();
+  const int rc = current.backend->Remove(section, item);
+  current.failed_sets.Changed(section, item, rc != 0);
   if (rc == 0) PostStoreChange({StoreChange::Kind::kRemoved, section, item, "", false});
   return rc;
 }

@@ -116,6 +116,7 @@ int RunRevert(cli::Context& context, const cli::Args& args) {
                                       std::to_string(change.item) + " failed");
     reverted++;
   }
+  phonehost::ForgetFailedSets(section, item);  // a failed set no longer holds its saves
   std::fprintf(context.out, "reverted %s in section %d to the saved values\n",
                cli::Counted(reverted, "item").c_str(), section);
   return cli::kDone;

@@ -106,7 +106,9 @@ int RunSave(cli::Context& context, const cli::Args& args) {
   if (args.size() != 1) return cli::BadUsage(context, "usage: save [SECTION]");
   int section, result;
   if (!ParseSection(context, args[0], &section, &result)) return result;
-  if (cfg_save(section) != 0) return cli::Failed(context, "saving section " + args[0] + " failed");
+  if (cfg_save(section) != 0)
+    return cli::Failed(context, "saving section " + args[0] + " failed: " +
+                                    phonehost::LatestStoreFailure());
   return cli::kDone;
 }
 PS_CLI_COMMAND("save", "[SECTION]", "make a section durable; without one, every changed section",
