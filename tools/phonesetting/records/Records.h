@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "host/record_list.h"
+#include "settings/Binding.h"
 #include "tools/phonesetting/command/Command.h"
 
 namespace cli {
@@ -132,6 +133,51 @@ FieldDescription MakeField(const char* name, size_t offset, bool writable) {
           Traits::sub};
 }
 
+// --- The library's rows -----------------------------------------------------------------------
+
+// One of the library's item tables (settings/tables/) placed in the tool's record: its rows'
+// fields sit `offset` bytes in, and a one-value table's field is called `name`.
+struct Part {
+  const ps::Row* rows;
+  size_t count;
+  size_t offset;
+  const char* name;  // null: each row names its own field
+  size_t width = 0;  // of the named field in the tool's record; 0: as the row gives it
+};
+
+// A table whose rows name their fields, over the tool's record as it stands.
+template <size_t N>
+Part Rows(const ps::Row (&rows)[N]) {
+  return {rows, N, 0, nullptr};
+}
+
+// A table whose record sits `offset` bytes into the tool's record.
+template <size_t N>
+Part At(size_t offset, const ps::Row (&rows)[N]) {
+  return {rows, N, offset, nullptr};
+}
+
+// What a value may be, beyond its C type: checked by `RECORD set` before any store call and
+// shown by `describe`. The library itself stores whatever it is given.
+enum class ValueKind { Any, Number, IPv4, Netmask, Host, Port, Flag, Choice, Range };
+
+struct FieldRule {
+  const char* field;  // as `RECORD set` names it
+  ValueKind kind;
+  int min = 0, max = 0;         // Range
+  const char* choices = nullptr;  // Choice: "0|1|2", the values a text or number may take
+};
+
+// One store read behind a field, as the getter's rows make it.
+struct ItemRead {
+  std::string field;
+  const char* call;  // "cfg_get_int", "network_get_string", ...
+  int section;
+  int item;
+  int limit;  // of a text, terminator included; 0 for an int
+  std::string def;
+};
+
 // --- Records ----------------------------------------------------------------------------------
 
 struct RecordDescription {
@@ -143,8 +189,29 @@ struct RecordDescription {
   // read-only view.
   int (*get)(int index, void* record);
   int (*set)(int index, void* record);
+  // Fields the library's rows do not name (an index the getter fills in, a value it computes),
+  // shown and never set; or, for a record no item table reads, all its fields.
   std::vector<FieldDescription> fields;
+  // The getter's and the setter's item tables: the fields, their items and defaults come from
+  // these rows. A field is set when a setter row names it.
+  std::vector<Part> reads = {};
+  std::vector<Part> writes = {};
+  std::vector<FieldRule> rules = {};
 };
+
+// The record's fields in record order: from its getter's rows and its own `fields`.
+const std::vector<FieldDescription>& FieldsOf(const RecordDescription& record);
+// The store reads of record `index`'s getter rows, in call order, with the field each fills.
+std::vector<ItemRead> ReadsOf(const RecordDescription& record, int index);
+// The rule of a field, or null.
+const FieldRule* RuleOf(const RecordDescription& record, const std::string& field);
+// "an IPv4 address", "0 or 1", "1..65535": what a kind lets through, for messages.
+std::string RuleText(const FieldRule& rule);
+// Whether `value` is one the rule lets through.
+bool RuleAllows(const FieldRule& rule, const std::string& value);
+// False, with the one line that says why, when the record's rule for `field` refuses `value`.
+bool ValueAllowed(const RecordDescription& record, const std::string& field,
+                  const std::string& value, std::string* error);
 
 // One value the tool reads and writes on its own: a number, a text, bytes or an int array
 // (one element of it when `element` >= 0), `offset` bytes into the record.
@@ -205,6 +272,12 @@ std::string FormatCells(const phonehost::ListKind& kind, const phonehost::ListRo
 }  // namespace cli
 
 #define PS_CLI_FIELD_TYPE(Record, field) decltype(static_cast<Record*>(nullptr)->field)
+
+// A one-value table of the library's (a flag getter, a single text) as a field of the tool's
+// record.
+#define CLI_ONE(Record, field, rows)                                                   \
+  ::cli::Part{rows, sizeof(rows) / sizeof(rows[0]), offsetof(Record, field), #field, \
+              sizeof(static_cast<Record*>(nullptr)->field)}
 
 #define CLI_FIELD(Record, field) \
   ::cli::MakeField<PS_CLI_FIELD_TYPE(Record, field)>(#field, offsetof(Record, field), true)
