@@ -116,8 +116,10 @@ const cli::RecordDescription kKeyVolume = {
       Settings()->SetKeyVolume(static_cast<KeyVolume*>(r)->volume);
       return 0;
     },
-    {CLI_READONLY_FIELD(KeyVolume, level)},
-    {CLI_ONE(KeyVolume, volume, rows::kGetKeyVolume)},
+    {},
+    // The level is the setter's answer: it reads the volume again, then the base level.
+    {CLI_ONE(KeyVolume, volume, rows::kGetKeyVolume), CLI_ONE(KeyVolume, level, rows::kGetKeyVolume),
+     CLI_ONE(KeyVolume, level, rows::kGetKeyBaseLevel)},
     {CLI_ONE(KeyVolume, volume, rows::kSetKeyVolume)},
     {{"volume", cli::ValueKind::Range, 0, 15}}};
 PS_CLI_RECORD(kKeyVolume);

@@ -77,7 +77,8 @@ void PrintRecordFields(FILE* out, const RecordDescription& record) {
       item += (item.empty() ? "" : ",") + std::to_string(read.section) + "." +
               std::to_string(read.item);
     }
-    if (item.empty()) item = "-";
+    // A record no item table reads (keys, whose rows the key number picks) tells no item.
+    if (item.empty()) item = record.reads.empty() ? "?" : "-";
     std::string notes;
     if (!leaf.field->writable && record.set != nullptr) notes += "  (shown, not set)";
     if (const FieldRule* rule = RuleOf(record, leaf.name)) notes += "  " + RuleText(*rule);
@@ -86,7 +87,8 @@ void PrintRecordFields(FILE* out, const RecordDescription& record) {
                  item.c_str(), limit.c_str(), shown.c_str(), notes.c_str());
   }
   std::fprintf(out, "  width: characters of a text, bytes of bytes (typed as hex), elements of "
-                    "an array;\n  item \"-\": the field reads no store item of its own\n");
+                    "an array;\n  item \"-\": the field reads no store item of its own%s\n",
+               record.reads.empty() ? "; \"?\": not given by the library's item rows" : "");
   const std::string index = record.indices.indexed() ? " " + index_text : "";
   std::fprintf(out, "\nexamples:\n  phonesetting %s show%s\n", record.name, index.c_str());
   for (const Leaf& leaf : leaves) {
