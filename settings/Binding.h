@@ -272,6 +272,17 @@ int Run(void* record, int section, int base) {
 
 }  // namespace ps
 
+// A record whose getter and setter are its two tables alone: a null record is one error line
+// and -1, else the rows run and the result is 0. Expanded over an area's list of such records
+// (PS_<AREA>_TABLE_RECORDS in settings/tables/), whose verb and help line the tool reads.
+#define PS_TABLE_RECORD_OPERATIONS(Class, verb, help, Record, get, set, get_rows, set_rows) \
+  int Class::get(Record* data) {                                                          \
+    return ::ps::RunRecord(get_rows, data, #get " failed, the buffer is NULL.");          \
+  }                                                                                       \
+  int Class::set(Record* data) {                                                          \
+    return ::ps::RunRecord(set_rows, data, #set " failed, the buffer is NULL.");          \
+  }
+
 #define PS_MEMBER_TYPE(Record, field) decltype(static_cast<Record*>(nullptr)->field)
 #define PS_TEXT_WIDTH(Record, field) \
   static_cast<uint32_t>(::ps::detail::TextField<PS_MEMBER_TYPE(Record, field)>::width)

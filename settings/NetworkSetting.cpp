@@ -93,29 +93,7 @@ int CNetworkSetting::SendStatusChangeMsg(int kind) {
   return ps::Run<kSendStatusChangeMsg>(&unused, kind);
 }
 
-int CNetworkSetting::GetRouterData(NETWORK_PC_STR* data) {
-  return ps::RunRecord(kGetRouterData, data, "GetRouterData failed, the buffer is NULL.");
-}
-
-int CNetworkSetting::SetRouterData(NETWORK_PC_STR* data) {
-  return ps::RunRecord(kSetRouterData, data, "SetRouterData failed, the buffer is NULL.");
-}
-
-int CNetworkSetting::GetVlanData(VLAN_STR* data) {
-  return ps::RunRecord(kGetVlanData, data, "GetVlanData failed, the buffer is NULL.");
-}
-
-int CNetworkSetting::SetVlanData(VLAN_STR* data) {
-  return ps::RunRecord(kSetVlanData, data, "SetVlanData failed, the buffer is NULL.");
-}
-
-int CNetworkSetting::GetWebServerData(WEBSERVER_STR_EX* data) {
-  return ps::RunRecord(kGetWebServerData, data, "GetWebServerData failed, the buffer is NULL.");
-}
-
-int CNetworkSetting::SetWebServerData(WEBSERVER_STR_EX* data) {
-  return ps::RunRecord(kSetWebServerData, data, "SetWebServerData failed, the buffer is NULL.");
-}
+PS_NETWORK_TABLE_RECORDS(PS_TABLE_RECORD_OPERATIONS)
 
 int CNetworkSetting::Get8021XData(IEEE8021X_STR* data) {
   return ps::RunRecord(kGet8021XData, data, "Get8021XData failed, the buffer is NULL.");

@@ -199,4 +199,16 @@ constexpr ps::Row kGetNetConnectType[] = {PS_GET_ONE_TEXT(cfg, kStatus, 96, 12, 
 
 }  // namespace ps::tables::network
 
+// Records of CNetworkSetting whose getter and setter are their tables alone: the library
+// defines the two operations (PS_TABLE_RECORD_OPERATIONS), the tool shows the record as
+// `VERB show|set` with this help line (CLI_TABLE_RECORD). One line a record:
+//   X(class, verb, help line, record, getter, setter, getter's rows, setter's rows)
+#define PS_NETWORK_TABLE_RECORDS(X)                                                         \
+  X(CNetworkSetting, "router", "router (PC port) settings", NETWORK_PC_STR, GetRouterData,   \
+    SetRouterData, kGetRouterData, kSetRouterData)                                         \
+  X(CNetworkSetting, "vlan", "VLAN settings (saved without telling the network service)",  \
+    VLAN_STR, GetVlanData, SetVlanData, kGetVlanData, kSetVlanData)                        \
+  X(CNetworkSetting, "webserver", "web server settings", WEBSERVER_STR_EX, GetWebServerData, \
+    SetWebServerData, kGetWebServerData, kSetWebServerData)
+
 #endif

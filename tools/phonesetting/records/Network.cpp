@@ -11,6 +11,9 @@
 namespace {
 
 namespace rows = ps::tables::network;
+using namespace ps::tables::network;
+
+PS_NETWORK_TABLE_RECORDS(CLI_TABLE_RECORD)
 using cli::Rows;
 using cli::ValueKind;
 
@@ -75,29 +78,8 @@ const cli::RecordDescription kLanLive = {
     {{"status", ValueKind::Number}, LAN_RULES}};
 PS_CLI_RECORD(kLanLive);
 
-const cli::RecordDescription kRouter = {
-    "router", "router (PC port) settings", cli::IndexSet{}, sizeof(NETWORK_PC_STR),
-    NET_GET(NETWORK_PC_STR, GetRouterData), NET_GET(NETWORK_PC_STR, SetRouterData),
-    {},
-    {Rows(rows::kGetRouterData)},
-    {Rows(rows::kSetRouterData)}};
-PS_CLI_RECORD(kRouter);
 
-const cli::RecordDescription kVlan = {
-    "vlan", "VLAN settings (saved without telling the network service)", cli::IndexSet{},
-    sizeof(VLAN_STR), NET_GET(VLAN_STR, GetVlanData), NET_GET(VLAN_STR, SetVlanData),
-    {},
-    {Rows(rows::kGetVlanData)},
-    {Rows(rows::kSetVlanData)}};
-PS_CLI_RECORD(kVlan);
 
-const cli::RecordDescription kWebServer = {
-    "webserver", "web server settings", cli::IndexSet{}, sizeof(WEBSERVER_STR_EX),
-    NET_GET(WEBSERVER_STR_EX, GetWebServerData), NET_GET(WEBSERVER_STR_EX, SetWebServerData),
-    {},
-    {Rows(rows::kGetWebServerData)},
-    {Rows(rows::kSetWebServerData)}};
-PS_CLI_RECORD(kWebServer);
 
 const cli::SecretRecordDescription k8021X = {
     {"8021x", "802.1X settings", cli::IndexSet{}, sizeof(IEEE8021X_STR),

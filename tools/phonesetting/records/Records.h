@@ -295,6 +295,17 @@ std::string FormatCells(const phonehost::ListKind& kind, const phonehost::ListRo
     }                                                                            \
   }
 
+// The tool's verb of one line of an area's list of table records (PS_<AREA>_TABLE_RECORDS in
+// settings/tables/): `VERB show|set|reset`, its fields from the two tables, no index.
+#define CLI_TABLE_RECORD(Class, verb, help, Record, get, set, get_rows, set_rows)            \
+  const ::cli::RecordDescription PS_CLI_CONCAT(kTableRecord, get) = {                        \
+      verb, help, ::cli::IndexSet{}, sizeof(Record),                                         \
+      [](int, void* r) { return Class::GetInstance()->get(static_cast<Record*>(r)); },       \
+      [](int, void* r) { return Class::GetInstance()->set(static_cast<Record*>(r)); },       \
+      {}, {::cli::Rows(get_rows)}, {::cli::Rows(set_rows)}};                                 \
+  const ::cli::RecordRegistrar PS_CLI_CONCAT(kTableRecordVerb, get)(                        \
+      &PS_CLI_CONCAT(kTableRecord, get));
+
 #define PS_CLI_RECORD(description) \
   static const ::cli::RecordRegistrar PS_CLI_CONCAT(cli_record_, __LINE__)(&(description))
 #define PS_CLI_LIST(description) \
