@@ -322,6 +322,9 @@ int Run(void* record, int section, int base) {
 #define PS_GET_ONE_INT(section, item, def)                                                   \
   {::ps::Call::kGetInt, ::ps::Family::cfg, section, item, 0, 4, 0, def, nullptr, nullptr, 0, \
    0, 0, 0, ""}
+#define PS_SET_ONE_INT(section, item)                                                        \
+  {::ps::Call::kSetInt, ::ps::Family::cfg, section, item, 0, 4, 0, 0, nullptr, nullptr, 0, 0, \
+   0, 0, ""}
 #define PS_GET_ONE_TEXT(fam, section, item, limit, def)                                      \
   {::ps::Call::kGetText, ::ps::Family::fam, section, item, 0, limit, limit, 0, def, nullptr, \
    0, 0, 0, 0, ""}
@@ -346,5 +349,12 @@ int Run(void* record, int section, int base) {
    static_cast<uint32_t>(::ps::detail::ArrayField<PS_MEMBER_TYPE(Record, field)>::count),     \
    static_cast<uint32_t>(::ps::detail::ArrayField<PS_MEMBER_TYPE(Record, field)>::stride),    \
    item_step, #field}
+
+namespace ps {
+// The element tables of an int array field (PS_EACH): element i is item first_item + i *
+// item_step of the section, read with the default 0.
+constexpr Row kGetIntElement[] = {PS_GET_ONE_INT(kPassedSection, kBase, 0)};
+constexpr Row kSetIntElement[] = {PS_SET_ONE_INT(kPassedSection, kBase)};
+}  // namespace ps
 
 #endif

@@ -4,16 +4,23 @@
 //   KIND list  /  KIND add ID field=value ...  /  KIND set ID field=value ...  /  KIND remove ID
 //                                                           (a list kind of the host)
 //
-// Adding a record is one table in one file, tools/phonesetting/records/<Area>.cpp:
+// A record is described by the library's own item tables (settings/tables/<Area>Tables.h): its
+// fields, their store items, limits and defaults come from the getter's rows, and a field is
+// set when a setter row names it. A record whose getter and setter are its tables alone is one
+// line of its area's PS_<AREA>_TABLE_RECORDS list there, which the tool expands with
+// CLI_TABLE_RECORD; any other record is one row here, in tools/phonesetting/records/<Area>.cpp:
 //   const cli::RecordDescription kThing = {
 //       "thing", "what it is", cli::Range(0, 1) /* or cli::Indices({17, 18, 22}), cli::Blocks(..),
-//       cli::kNoIndex */, sizeof(THING_T), getter, setter /* null: read-only view */,
-//       {CLI_FIELD(THING_T, a), CLI_FIELD(THING_T, b), CLI_READONLY_FIELD(THING_T, c)}};
+//       cli::IndexSet{} */, sizeof(THING_T), getter, setter /* null: read-only view */,
+//       {} /* fields no row names, shown only */, {cli::Rows(rows::kGetThing)},
+//       {cli::Rows(rows::kSetThing)}, {{"port", cli::ValueKind::Port}} /* value rules */};
 //   PS_CLI_RECORD(kThing);
-// CLI_FIELD takes the field's name and its kind from the declaration: int32_t a number,
-// char[N] a text of at most N - 1 bytes, unsigned char[N] bytes shown as hex, int32_t[N] an int
-// array ("3,9": the rest zero), a struct or an array of structs a sub-record whose fields are
-// declared once with CLI_SUBRECORD (at file scope, outside any namespace).
+// A view of the tool's own gathers one-value tables with CLI_ONE(View, field, rows) and places
+// a table's record inside it with cli::At(offset, rows). A row's field is an int (int32_t),
+// a text of at most N - 1 bytes (char[N]) or an int array (PS_EACH over one int row). A record
+// no table reads (kept in the library's memory) lists its fields with CLI_FIELD, which takes
+// name and kind from the declaration (unsigned char[N] bytes shown as hex; CLI_SUBRECORD for
+// a struct, at file scope).
 //
 // Adding a list is one table too: the host's kind (host/record_list.h) plus how its words read:
 //   const cli::ListDescription kKeys = {"doorkey", "door PIN keys", "door_key"};
