@@ -6,7 +6,7 @@
 #include "platform/runtime.h"
 #include "platform/store_lists.h"
 #include "settings/Binding.h"
-#include "settings/KeyMap.h"
+#include "settings/tables/KeyMap.h"
 #include "settings/KeyText.h"
 #include "settings/PhoneSetting.h"
 

@@ -2,7 +2,7 @@
 // dial menu, each named by its key number; and the key type lists kept in the store.
 #include <cstdio>
 
-#include "settings/KeyMap.h"
+#include "settings/tables/KeyMap.h"
 #include "settings/PhoneSetting.h"
 #include "tools/phonesetting/records/Records.h"
 
