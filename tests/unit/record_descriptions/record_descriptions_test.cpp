@@ -1,5 +1,6 @@
 // Each record verb's description, as `describe` prints it from the library's item rows, is
-// the getter's own run: the same store reads, in the same order, with the same defaults.
+// the getter's own run: the same store reads, in the same order, with the same defaults, for
+// its first and its last index.
 #include <string>
 #include <vector>
 
@@ -37,24 +38,13 @@ std::vector<std::string> DescribedReads(const cli::RecordDescription& record, in
   return reads;
 }
 
-// Records no item table of the library reads: the programmable keys, whose rows the key
-// number chooses, and the hoteling status, which the library keeps in memory.
-const char* const kNotFromRows[] = {"dsskey", "linekey", "funckey", "dialmenu",
-                                    "hoteling-status"};
-
-bool FromRows(const std::string& verb) {
-  for (const char* name : kNotFromRows)
-    if (verb == name) return false;
-  return true;
-}
-
 class RecordDescriptionsTest : public HostTest {};
 
 TEST_F(RecordDescriptionsTest, DescribeGivesTheGettersOwnStoreReads) {
   size_t walked = 0;
   for (const cli::Command& command : cli::Commands()) {
     const cli::RecordDescription* record = cli::RecordOf(command);
-    if (record == nullptr || !FromRows(record->name)) continue;
+    if (record == nullptr) continue;
     SCOPED_TRACE(record->name);
     std::vector<int> indices = {0};
     if (record->indices.indexed())
@@ -66,7 +56,8 @@ TEST_F(RecordDescriptionsTest, DescribeGivesTheGettersOwnStoreReads) {
       const std::vector<std::string> journal = JournalReads();
       phonehost::EnableJournal(false);
       EXPECT_EQ(DescribedReads(*record, index), journal) << "index " << index;
-      EXPECT_FALSE(journal.empty());
+      // Only a record the library keeps in memory or in a list reads no item.
+      EXPECT_EQ(journal.empty(), record->reads.empty()) << "index " << index;
     }
     ++walked;
   }

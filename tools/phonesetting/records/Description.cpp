@@ -57,8 +57,21 @@ bool FieldOf(const Part& part, const ps::Row& row, FieldDescription* field) {
   return false;
 }
 
+// The tables of a part: itself, or each table its index may pick.
+std::vector<Part> Tables(const std::vector<Part>& parts) {
+  std::vector<Part> tables;
+  for (const Part& part : parts) {
+    if (part.all == nullptr) {
+      tables.push_back(part);
+      continue;
+    }
+    for (const Part& table : part.all()) tables.push_back(table);
+  }
+  return tables;
+}
+
 bool Stored(const RecordDescription& record, const FieldDescription& field) {
-  for (const Part& part : record.writes)
+  for (const Part& part : Tables(record.writes))
     for (size_t i = 0; i < part.count; ++i) {
       const ps::Row& row = part.rows[i];
       const bool each_write = row.call == ps::Call::kEach && row.sub_rows == 1 &&
@@ -76,7 +89,7 @@ bool Stored(const RecordDescription& record, const FieldDescription& field) {
 std::vector<FieldDescription> Derive(const RecordDescription& record) {
   if (record.reads.empty()) return record.fields;
   std::vector<FieldDescription> fields;
-  for (const Part& part : record.reads)
+  for (const Part& part : Tables(record.reads))
     for (size_t i = 0; i < part.count; ++i) {
       FieldDescription field;
       if (!FieldOf(part, part.rows[i], &field)) continue;
@@ -153,8 +166,16 @@ const std::vector<FieldDescription>& FieldsOf(const RecordDescription& record) {
 
 std::vector<ItemRead> ReadsOf(const RecordDescription& record, int index) {
   std::vector<ItemRead> reads;
-  for (const Part& part : record.reads)
-    AddReads(part, part.rows, part.count, "", index, index, &reads);
+  for (const Part& part : record.reads) {
+    if (part.pick == nullptr) {
+      AddReads(part, part.rows, part.count, "", index, index, &reads);
+      continue;
+    }
+    Part picked = part;
+    int section = 0, base = 0;
+    if (part.pick(index, &picked, &section, &base))
+      AddReads(picked, picked.rows, picked.count, "", section, base, &reads);
+  }
   return reads;
 }
 

@@ -150,6 +150,10 @@ struct Part {
   size_t offset;
   const char* name;  // null: each row names its own field
   size_t width = 0;  // of the named field in the tool's record; 0: as the row gives it
+  // For rows the index picks (a key's rows by its number): the rows, section and base the
+  // getter runs for `index` (false for none), and every table it may pick, for the fields.
+  bool (*pick)(int index, Part* rows, int* section, int* base) = nullptr;
+  std::vector<Part> (*all)() = nullptr;
 };
 
 // A table whose rows name their fields, over the tool's record as it stands.
