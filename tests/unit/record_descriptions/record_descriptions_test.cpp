@@ -86,4 +86,48 @@ TEST_F(RecordDescriptionsTest, SetterRowsMakeTheStoredFields) {
     EXPECT_EQ(field.writable, std::string(field.name) != "text_466") << field.name;
 }
 
+// Secrets, value rules: what the tool adds to the rows, kept beside each description.
+TEST_F(RecordDescriptionsTest, SecretsAndRulesAreKeptWithTheRecord) {
+  const struct {
+    const char* verb;
+    const char* field;
+    bool secret;
+  } kCases[] = {{"pppoe", "text_17", true},           {"pppoe", "text_16", false},
+                {"door-password", "password_1", true}, {"door-password", "value_35", false},
+                {"login", "password", true},           {"lan", "ip", false}};
+  for (const auto& c : kCases) {
+    const cli::Command* command = cli::FindCommand(c.verb);
+    ASSERT_NE(command, nullptr) << c.verb;
+    EXPECT_EQ(cli::IsSecretField(*cli::RecordOf(*command), c.field), c.secret)
+        << c.verb << " " << c.field;
+  }
+  const cli::RecordDescription& lan = *cli::RecordOf(*cli::FindCommand("lan"));
+  const struct {
+    const char* field;
+    const char* value;
+    bool allowed;
+  } kValues[] = {{"ip", "192.0.2.30", true},          {"ip", "192.0.2.300", false},
+                 {"ip", "", true},                    {"ip", "192.0.2", false},
+                 {"subnet_mask", "255.255.255.0", true}, {"subnet_mask", "255.0.255.0", false},
+                 {"subnet_mask", "banana", false},    {"type", "anything", true}};
+  for (const auto& v : kValues) {
+    std::string error;
+    EXPECT_EQ(cli::ValueAllowed(lan, v.field, v.value, &error), v.allowed)
+        << v.field << "=" << v.value;
+    if (!v.allowed) {
+      EXPECT_NE(error.find(v.value), std::string::npos) << error;
+    }
+  }
+  const cli::RecordDescription& account = *cli::RecordOf(*cli::FindCommand("account"));
+  std::string error;
+  for (const char* port : {"1", "65535"})
+    EXPECT_TRUE(cli::ValueAllowed(account, "server_1_port", port, &error)) << port;
+  for (const char* port : {"0", "65536", "-1", "50x"})
+    EXPECT_FALSE(cli::ValueAllowed(account, "server_1_port", port, &error)) << port;
+  for (const char* host : {"sip.example.test", "192.0.2.1", "a-b.c"})
+    EXPECT_TRUE(cli::ValueAllowed(account, "server_1_address", host, &error)) << host;
+  for (const char* host : {"-a.test", "a..b", "a b", "a/b"})
+    EXPECT_FALSE(cli::ValueAllowed(account, "server_1_address", host, &error)) << host;
+}
+
 }  // namespace

@@ -179,6 +179,26 @@ std::vector<ItemRead> ReadsOf(const RecordDescription& record, int index) {
   return reads;
 }
 
+namespace {
+
+std::map<const RecordDescription*, std::vector<std::string>>& SecretFields() {
+  static auto* secrets = new std::map<const RecordDescription*, std::vector<std::string>>();
+  return *secrets;
+}
+
+}  // namespace
+
+void MarkSecrets(const RecordDescription& record, const std::vector<std::string>& fields) {
+  auto& secrets = SecretFields()[&record];
+  secrets.insert(secrets.end(), fields.begin(), fields.end());
+}
+
+bool IsSecretField(const RecordDescription& record, const std::string& field) {
+  const auto found = SecretFields().find(&record);
+  return found != SecretFields().end() &&
+         std::find(found->second.begin(), found->second.end(), field) != found->second.end();
+}
+
 const FieldRule* RuleOf(const RecordDescription& record, const std::string& field) {
   for (const FieldRule& rule : record.rules)
     if (field == rule.field) return &rule;

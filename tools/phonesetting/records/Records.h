@@ -214,6 +214,11 @@ struct RecordDescription {
 const std::vector<FieldDescription>& FieldsOf(const RecordDescription& record);
 // The store reads of record `index`'s getter rows, in call order, with the field each fills.
 std::vector<ItemRead> ReadsOf(const RecordDescription& record, int index);
+// Marks `fields` of `record` as secrets, which its verb masks unless --reveal is given; done
+// by the registrars of records holding credentials.
+void MarkSecrets(const RecordDescription& record, const std::vector<std::string>& fields);
+// Whether a field of the record holds a secret.
+bool IsSecretField(const RecordDescription& record, const std::string& field);
 // The rule of a field, or null.
 const FieldRule* RuleOf(const RecordDescription& record, const std::string& field);
 // "an IPv4 address", "0 or 1", "1..65535": what a kind lets through, for messages.
