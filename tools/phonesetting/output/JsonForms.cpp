@@ -52,10 +52,25 @@ bool Matches(const FormRow& row, const Args& words) {
   return !row.needs_more || words.size() > at + 1;
 }
 
+bool Matches(const JsonLine& line, const Args& words) {
+  if (line.word[0] == '\0') return true;
+  const size_t at = static_cast<size_t>(line.position);
+  if (words.size() <= at || words[at] != line.word) return false;
+  return !line.needs_more || words.size() > at + 1;
+}
+
+JsonForm DeclaredForm(const Command& command, const Args& words) {
+  for (const JsonLine& line : command.info->json)
+    if (Matches(line, words)) return line.form;
+  return JsonForm::kNone;
+}
+
 }  // namespace
 
 JsonForm JsonFormOf(const Args& words) {
   if (words.empty()) return JsonForm::kNone;
+  const Command* command = FindCommand(words[0]);
+  if (command != nullptr && command->info != nullptr) return DeclaredForm(*command, words);
   for (const FormRow& row : kForms)
     if (Matches(row, words)) return row.form;
   return JsonForm::kNone;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "host/phonehost.h"
@@ -26,7 +27,8 @@ const char kExitStatus[] =
     "exit status: 0 done, 1 failed (or: refused, outside, unset; see the verb's help), "
     "2 bad usage.\n";
 
-// What a verb's help adds to its row of the command table.
+// What a verb's help adds to its row of the command table, for the verbs that do not declare
+// it beside their row (VerbInfo).
 struct VerbDetail {
   const char* verb;
   const char* text;      // what it does, beyond the summary; lines end in \n
@@ -123,7 +125,15 @@ const VerbDetail kDetails[] = {
      "completion bash > /etc/bash_completion.d/phonesetting\n"},
 };
 
+// A verb's details as it declares them beside its row, else from the table above.
 const VerbDetail* FindDetail(const std::string& verb) {
+  const Command* command = FindCommand(verb);
+  if (command != nullptr && command->info != nullptr && command->info->details != nullptr) {
+    static std::deque<VerbDetail> declared;
+    declared.push_back({command->verb, command->info->details,
+                        command->info->examples != nullptr ? command->info->examples : ""});
+    return &declared.back();
+  }
   for (const VerbDetail& detail : kDetails)
     if (verb == detail.verb) return &detail;
   return nullptr;
