@@ -19,27 +19,11 @@ struct FormRow {
 
 // Rows in lookup order. Verbs not listed print text only and refuse --json.
 constexpr FormRow kForms[] = {
-    {"language", "list", 1, JsonForm::kDocument, false},  // prints its own array
-    {"language", "first", 1, JsonForm::kDocument, false},
-    {"timezone", "list", 1, JsonForm::kDocument, false},
     {"relay", "status", 1, JsonForm::kDocument, true},  // one relay named
     {"relay", "status", 1, JsonForm::kList, false},
     {"relay", "next", 1, JsonForm::kDocument, false},
-    {"download", "status", 1, JsonForm::kList, false},
-    {"download", "limits", 1, JsonForm::kList, false},
     {"card", "check", 1, JsonForm::kDocument, false},
     {"card", "next", 1, JsonForm::kDocument, false},
-    {"balance", "", 1, JsonForm::kDocument, false},
-    {"autop", "redirect", 1, JsonForm::kDocument, false},
-    {"xml", "ack", 1, JsonForm::kDocument, false},
-    {"doorkey", "list", 2, JsonForm::kList, false},
-    {"dialrule", "list", 2, JsonForm::kList, false},
-    {"show", "", 1, JsonForm::kDocument, false},     // prints its own array
-    {"changes", "", 1, JsonForm::kDocument, false},  // prints its own array
-    {"get", "", 1, JsonForm::kDocument, false},
-    {"version", "", 1, JsonForm::kDocument, false},
-    {"watch", "", 1, JsonForm::kStream, false},
-    {"shell", "", 1, JsonForm::kStream, false},  // each line in its own form
     {"*", "list", 1, JsonForm::kList, false},
     {"*", "show", 1, JsonForm::kDocument, false},
 };
