@@ -337,14 +337,25 @@ int RunHelp(Context& context, const Args& args) {
     return BadUsage(context, "unknown verb \"" + args[0] + "\"; try help");
   return kDone;
 }
-PS_CLI_COMMAND("help", "[VERB]", "this text, or one verb's help", RunHelp);
+const VerbInfo kHelpVerb = {
+    "Without a verb, the usage text; with one, that verb's help.\n",
+    "help relay\nrelay --help\n",
+    {{"list", 1, JsonForm::kList, false}, {"show", 1, JsonForm::kDocument, false}},
+    {"", "relay"}};
+PS_CLI_VERB("help", "[VERB]", "this text, or one verb's help", RunHelp, kHelpVerb);
 
 int RunCompletion(Context& context, const Args& args) {
   if (args.size() != 1 || args[0] != "bash") return BadUsage(context, "usage: completion bash");
   PrintBashCompletion(context.out);
   return kDone;
 }
-PS_CLI_COMMAND("completion", "bash", "print a bash completion script", RunCompletion);
+const VerbInfo kCompletionVerb = {
+    "Prints a bash completion script for phonesetting.\n",
+    "completion bash > /etc/bash_completion.d/phonesetting\n",
+    {{"list", 1, JsonForm::kList, false}, {"show", 1, JsonForm::kDocument, false}},
+    {"bash"}};
+PS_CLI_VERB("completion", "bash", "print a bash completion script", RunCompletion,
+            kCompletionVerb);
 
 }  // namespace
 }  // namespace cli
