@@ -132,10 +132,13 @@ void PrintKey(cli::Context& context, DoorKeyKind kind, const DOOR_KEY_T& key, bo
                                : phonehost::DoorKeyCode(key);
   const std::string ids = IdsText(NamedSchedules(key));
   if (context.json) {
-    std::fprintf(context.out,
-                 "{\"id\":%d,\"status\":%d,\"schedules\":[%s],\"code\":%s,\"name\":%s}\n",
-                 key.key_id, key.card_status, ids.c_str(), cli::JsonString(code).c_str(),
-                 cli::JsonString(phonehost::DoorKeyName(key)).c_str());
+    cli::PrintItem(context, cli::JsonObject()
+                                .Int("id", key.key_id)
+                                .Int("status", key.card_status)
+                                .Value("schedules", "[" + ids + "]")
+                                .Text("code", code)
+                                .Text("name", phonehost::DoorKeyName(key))
+                                .Str());
     return;
   }
   std::fprintf(context.out, "%d status=%d (%s) schedules=%s code=%s name=%s\n", key.key_id,
