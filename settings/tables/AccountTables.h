@@ -4,7 +4,6 @@
 #define SETTINGS_TABLES_ACCOUNT_TABLES_H
 
 #include "settings/AccountSetting.h"
-#include "platform/runtime.h"
 #include "settings/Binding.h"
 
 namespace ps::tables::account {
