@@ -4,7 +4,7 @@
 #define SETTINGS_TABLES_ACCOUNT_TABLES_H
 
 #include "settings/AccountSetting.h"
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 
 namespace ps::tables::account {
 

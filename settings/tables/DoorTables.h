@@ -3,7 +3,7 @@
 #ifndef SETTINGS_TABLES_DOOR_TABLES_H
 #define SETTINGS_TABLES_DOOR_TABLES_H
 
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 #include "settings/DoorSetting.h"
 
 namespace ps::tables::door {

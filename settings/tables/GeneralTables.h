@@ -4,7 +4,7 @@
 #define SETTINGS_TABLES_GENERAL_TABLES_H
 
 #include "frame/Setting.h"
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 
 namespace ps::tables::general {
 

@@ -3,7 +3,7 @@
 #ifndef SETTINGS_TABLES_KEY_DEFAULTS_TABLES_H
 #define SETTINGS_TABLES_KEY_DEFAULTS_TABLES_H
 
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 #include "settings/PhoneSetting.h"
 #include "settings/tables/KeyMap.h"
 

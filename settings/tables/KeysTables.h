@@ -3,8 +3,7 @@
 #ifndef SETTINGS_TABLES_KEYS_TABLES_H
 #define SETTINGS_TABLES_KEYS_TABLES_H
 
-#include "settings/Binding.h"
-#include "settings/KeyText.h"
+#include "settings/tables/Binding.h"
 #include "settings/PhoneSetting.h"
 #include "settings/tables/KeyMap.h"
 

@@ -3,8 +3,8 @@
 #ifndef SETTINGS_TABLES_NETWORK_TABLES_H
 #define SETTINGS_TABLES_NETWORK_TABLES_H
 
-#include "settings/ArgumentRows.h"
-#include "settings/Binding.h"
+#include "settings/tables/ArgumentRows.h"
+#include "settings/tables/Binding.h"
 #include "settings/NetworkSetting.h"
 
 namespace ps::tables::network {
