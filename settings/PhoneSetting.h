@@ -5,7 +5,7 @@
 #include "frame/Export.h"
 #include "settings/PhoneKeys.h"
 #include "settings/PhonePreferences.h"
-#include "remote/Balance.h"
+#include "settings/BalanceRecord.h"
 
 // Phone preferences (section 26 mostly), programmable keys, their defaults and the balance
 // query, on the caller's thread without a lock unless said otherwise.
