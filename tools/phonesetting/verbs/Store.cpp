@@ -15,6 +15,7 @@
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/input/ImportFormat.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/verbs/Apply.h"
 
 namespace {
 
@@ -101,15 +102,23 @@ int RunSet(cli::Context& context, const cli::Args& args) {
 PS_CLI_COMMAND("set", "SECTION ITEM VALUE", "change one item (live until the section is saved)",
                RunSet);
 
-int RunSave(cli::Context& context, const cli::Args& args) {
+int RunSave(cli::Context& context, const cli::Args& given) {
+  cli::Args args = given;
+  std::string confirm;
+  bool missing = false;
+  const bool confirmed = cli::TakeOption(&args, "--confirm", &confirm, &missing);
+  if (missing || (confirmed && args.size() != 1))
+    return cli::BadUsage(context, "usage: save SECTION --confirm SECONDS");
   if (args.empty()) return cli::SaveChangedSections(context);
-  if (args.size() != 1) return cli::BadUsage(context, "usage: save [SECTION]");
+  if (args.size() != 1) return cli::BadUsage(context, "usage: save [SECTION] [--confirm SECONDS]");
   int section, result;
   if (!ParseSection(context, args[0], &section, &result)) return result;
+  if (confirmed) return cli::SaveWithConfirm(context, section, confirm);
   if (cfg_save(section) != 0) return cli::Failed(context, "saving section " + args[0] + " failed");
   return cli::kDone;
 }
-PS_CLI_COMMAND("save", "[SECTION]", "make a section durable; without one, every changed section",
+PS_CLI_COMMAND("save", "[SECTION [--confirm SECONDS]]",
+               "make a section durable; without one, every changed section",
                RunSave);
 
 int RunShow(cli::Context& context, const cli::Args& args) {

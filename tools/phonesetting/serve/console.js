@@ -1,0 +1,68 @@
+// The console's one script: the live feed (server-sent events from the store's change bus),
+// fields that follow a set made elsewhere, and the pending apply's countdown.
+"use strict";
+
+(function () {
+  const feed = document.getElementById("feed");
+  const state = document.getElementById("live-state");
+  const kFeedLines = 40;
+
+  function addLine(text) {
+    if (!feed) return;
+    const line = document.createElement("li");
+    line.textContent = text;
+    feed.insertBefore(line, feed.firstChild);
+    while (feed.children.length > kFeedLines) feed.removeChild(feed.lastChild);
+  }
+
+  // A field whose store item was set by anyone shows the new value; one being edited is marked
+  // instead, so that nothing typed is lost.
+  function follow(change) {
+    if (change.change !== "set") return;
+    const key = change.section + "." + change.item;
+    for (const input of document.querySelectorAll("input[data-item]")) {
+      if (input.dataset.item !== key) continue;
+      if (document.activeElement === input && input.value !== input.defaultValue) {
+        input.classList.add("stale");
+        continue;
+      }
+      if (input.type === "password") continue;
+      input.value = change.value;
+      input.defaultValue = change.value;
+      input.classList.add("updated");
+    }
+  }
+
+  const events = new EventSource("/events");
+  events.addEventListener("hello", () => {
+    if (state) state.textContent = "live";
+    document.body.dataset.live = "1";
+  });
+  events.addEventListener("change", (message) => {
+    const change = JSON.parse(message.data);
+    addLine(change.text);
+    follow(change);
+  });
+  events.addEventListener("bus", (message) => addLine(JSON.parse(message.data).text));
+  events.addEventListener("gap", () => addLine("(some changes were missed: reload the page)"));
+  events.onerror = () => {
+    if (state) state.textContent = "reconnecting";
+  };
+
+  // The pending apply: seconds left, then the page again once the store has put it back.
+  const apply = document.getElementById("apply");
+  if (apply) {
+    const deadline = Number(apply.dataset.deadline);
+    const left = document.getElementById("apply-left");
+    const tick = () => {
+      const seconds = Math.max(0, Math.round(deadline - Date.now() / 1000));
+      left.textContent = String(seconds);
+      if (seconds <= 0) {
+        clearInterval(timer);
+        setTimeout(() => location.replace(location.pathname + location.search), 1500);
+      }
+    };
+    const timer = setInterval(tick, 500);
+    tick();
+  }
+})();
