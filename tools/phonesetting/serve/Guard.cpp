@@ -132,8 +132,9 @@ void Guard::Secure(HttpResponse* response) {
       "connect-src 'self'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'");
   response->headers.emplace_back("X-Content-Type-Options", "nosniff");
   response->headers.emplace_back("X-Frame-Options", "DENY");
-  // The first address holds the token: no page passes it on.
-  response->headers.emplace_back("Referrer-Policy", "no-referrer");
+  // The first address holds the token: no other site is told it. (With no-referrer the
+  // browser would also send "Origin: null" on the console's own posts.)
+  response->headers.emplace_back("Referrer-Policy", "same-origin");
   response->headers.emplace_back("Cache-Control", "no-store");
 }
 

@@ -1,0 +1,175 @@
+// The console in a real browser: headless Chromium (Debian's) driven by puppeteer-core, against
+// `phonesetting serve` on a fresh home. Usage: node console_test.mjs TOOL SCREENSHOT_DIR
+// The browser is found on PATH (chromium) or named by PHONESETTING_CHROMIUM.
+import { spawn, execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import readline from "node:readline";
+import puppeteer from "puppeteer-core";
+
+const [tool, shots] = process.argv.slice(2);
+if (!tool || !shots) {
+  console.error("usage: node console_test.mjs TOOL SCREENSHOT_DIR");
+  process.exit(2);
+}
+fs.mkdirSync(shots, { recursive: true });
+const home = fs.mkdtempSync(path.join(os.tmpdir(), "phonesetting-console-"));
+fs.chmodSync(home, 0o700);
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "phonesetting-chromium-"));
+const env = { ...process.env, PHONESETTING_STORE: "sqlite", PHONESETTING_LOG: "none" };
+
+function run(...words) {
+  return execFileSync(tool, ["--home", home, ...words], { env, encoding: "utf8" });
+}
+
+function findChromium() {
+  if (process.env.PHONESETTING_CHROMIUM) return process.env.PHONESETTING_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(":")) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error("no chromium on PATH (set PHONESETTING_CHROMIUM)");
+}
+
+let passed = 0;
+let failed = 0;
+async function step(name, body) {
+  try {
+    await body();
+    passed += 1;
+    console.log(`ok   ${name}`);
+  } catch (error) {
+    failed += 1;
+    console.log(`FAIL ${name}: ${error.message}`);
+  }
+}
+function expect(condition, what) {
+  if (!condition) throw new Error(what);
+}
+
+// Relay A inside 09:00-18:00 every day of the week.
+run("schedule", "add", "3", "type=weekly", "days=0123456", "time=09:00-18:00");
+run("relay", "set", "A", "ids=3/", "enable=1");
+run("lan", "set", "ip=192.0.2.10");
+
+const server = spawn(tool, ["--home", home, "serve", "--port", "0"], {
+  env,
+  stdio: ["ignore", "pipe", "pipe"],
+});
+const link = await new Promise((resolve, reject) => {
+  const lines = readline.createInterface({ input: server.stdout });
+  lines.once("line", resolve);
+  server.once("exit", (code) => reject(new Error(`serve ended with ${code}`)));
+  setTimeout(() => reject(new Error("serve printed no link")), 10000);
+});
+const origin = new URL(link).origin;
+
+const flags = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync"];
+// Chromium's sandbox cannot start as root; every other user keeps it.
+if (process.getuid?.() === 0) flags.push("--no-sandbox");
+const browser = await puppeteer.launch({
+  executablePath: findChromium(),
+  headless: true,
+  userDataDir: profile,
+  args: flags,
+});
+const page = await browser.newPage();
+await page.setViewport({ width: 1280, height: 900 });
+const shot = (name) => page.screenshot({ path: path.join(shots, `${name}.png`), fullPage: true });
+const ipValue = () => page.$eval("#f-ip", (input) => input.value);
+
+try {
+  await step("the printed link signs in and leads to the settings", async () => {
+    await page.goto(link);
+    expect(page.url() === `${origin}/`, `landed on ${page.url()}`);
+    expect((await page.title()).startsWith("Settings"), "no settings page");
+    await shot("index");
+  });
+
+  await step("a LAN value the record refuses shows the tool's message beside the field", async () => {
+    await page.goto(`${origin}/record/lan`);
+    // Longer than the field: the form's own limit is lifted, as a hand-made post would.
+    await page.$eval("#f-ip", (input) => {
+      input.removeAttribute("maxlength");
+      input.value = "192.0.2." + "1".repeat(60);
+    });
+    await Promise.all([page.waitForNavigation(), page.click("button[name=save]")]);
+    const message = await page.$eval("tr:has(#f-ip) .field-error", (node) => node.textContent);
+    expect(message.includes("ip"), `message "${message}"`);
+    await shot("lan-refused");
+    expect(run("lan", "show").includes("ip=192.0.2.10\n"), "the refused value reached the store");
+  });
+
+  await step("fixed and saved", async () => {
+    await page.$eval("#f-ip", (input) => { input.value = ""; });
+    await page.type("#f-ip", "192.0.2.20");
+    await Promise.all([page.waitForNavigation(), page.click("button[name=save]")]);
+    expect((await ipValue()) === "192.0.2.20", "the form does not show the saved value");
+    expect(run("lan", "show").includes("ip=192.0.2.20\n"), "the store does not hold it");
+    await shot("lan-saved");
+  });
+
+  await step("a set from another process arrives without a reload", async () => {
+    await page.waitForFunction(() => document.body.dataset.live === "1", { timeout: 10000 });
+    run("lan", "set", "ip=192.0.2.30");
+    await page.waitForFunction(() => document.querySelector("#f-ip").value === "192.0.2.30",
+      { timeout: 10000 });
+    const feed = await page.$eval("#feed", (node) => node.textContent);
+    expect(feed.includes("set 17 2 192.0.2.30"), "the live panel does not show the set");
+    await shot("lan-live");
+  });
+
+  await step("relay A's week has its window where the schedule puts it", async () => {
+    await page.goto(`${origin}/relay/A`);
+    const states = await page.$$eval("svg.week rect", (cells) =>
+      cells.map((cell) => [Number(cell.dataset.hour), cell.dataset.state]));
+    expect(states.length === 7 * 24, `${states.length} cells`);
+    for (const [hour, state] of states) {
+      const want = hour >= 9 && hour < 18 ? "in" : hour === 18 ? "part" : "out";
+      expect(state === want, `hour ${hour} is ${state}, not ${want}`);
+    }
+    const why = await page.$eval("svg.week rect[data-hour='10'] title", (node) => node.textContent);
+    expect(why.includes("schedule 3"), `hover text "${why}"`);
+    await shot("relay-a");
+  });
+
+  await step("an apply left unconfirmed goes back by itself", async () => {
+    await page.goto(`${origin}/record/lan`);
+    await page.$eval("#f-ip", (input) => { input.value = ""; });
+    await page.type("#f-ip", "192.0.2.99");
+    await page.$eval("input[name=seconds]", (input) => { input.value = "3"; });
+    await Promise.all([page.waitForNavigation(), page.click("button[name=apply]")]);
+    expect((await page.$("#apply")) !== null, "no pending apply shown");
+    expect(run("lan", "show").includes("ip=192.0.2.99\n"), "the apply was not saved");
+    await shot("lan-applied");
+    await page.waitForFunction(() => document.querySelector("#f-ip")?.value === "192.0.2.30" &&
+      document.querySelector("#apply") === null, { timeout: 20000 });
+    expect(run("lan", "show").includes("ip=192.0.2.30\n"), "the store did not roll back");
+    await shot("lan-rolled-back");
+  });
+
+  await step("pending changes, a raw section and describe are pages", async () => {
+    run("set", "19", "3", "on");
+    await page.goto(`${origin}/changes`);
+    expect((await page.content()).includes("Section <a href=\"/section/19\">19</a>"), "no section 19");
+    await shot("changes");
+    await page.goto(`${origin}/section/17`);
+    await shot("section-17");
+    await page.goto(`${origin}/describe/lan`);
+    expect((await page.content()).includes("17.2"), "describe shows no items");
+    await shot("describe-lan");
+  });
+} finally {
+  await browser.close();
+  server.kill("SIGTERM");
+  await new Promise((resolve) => server.once("exit", resolve));
+  fs.rmSync(home, { recursive: true, force: true });
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+
+console.log(`browser: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
