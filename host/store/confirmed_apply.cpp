@@ -32,6 +32,7 @@ struct ApplyFile {
 };
 
 void (*g_step_hook)(ApplyStep) = nullptr;
+long long g_clock_offset = 0;
 
 void Step(ApplyStep step) {
   if (g_step_hook != nullptr) g_step_hook(step);
@@ -216,10 +217,11 @@ int RollbackLocked(const std::string& dir, std::string* error) {
 long long ApplyClockNow() {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<long long>(now.tv_sec);
+  return static_cast<long long>(now.tv_sec) + g_clock_offset;
 }
 
 void SetApplyStepHookForTest(void (*hook)(ApplyStep step)) { g_step_hook = hook; }
+void SetApplyClockOffsetForTest(long long seconds) { g_clock_offset = seconds; }
 
 int ApplyWithConfirm(int section, int seconds, std::string* error) {
   std::string dir;
@@ -243,7 +245,8 @@ int ApplyWithConfirm(int section, int seconds, std::string* error) {
     }
     file.sections[section] = std::move(saved);
   }
-  file.deadline = ApplyClockNow() + seconds;
+  // Whole seconds from the next one on: never less time than asked.
+  file.deadline = ApplyClockNow() + 1 + seconds;
   if (!WriteFile(dir, file, error)) return -1;
   Step(ApplyStep::kKept);
   if (cfg_save(section) != 0) {

@@ -15,7 +15,7 @@ struct PendingApply {
 };
 
 // Saves `section` after keeping what its save replaces. Unless ConfirmApply() comes before
-// `seconds` have passed, RollbackIfDue() puts the kept state back. An apply already pending
+// `seconds` (and at most one more) have passed, RollbackIfDue() puts the kept state back. An apply already pending
 // takes the section in (its first kept state stays) and the new deadline. Needs a store on
 // disk. 0 done; -1 with *error set.
 int ApplyWithConfirm(int section, int seconds, std::string* error);
@@ -36,6 +36,8 @@ long long ApplyClockNow();
 // or a rollback (a test kills the process there); null for none.
 enum class ApplyStep { kKept, kApplied, kSectionRestored, kRolledBack, kConfirmed };
 void SetApplyStepHookForTest(void (*hook)(ApplyStep step));
+// Tests only: the deadlines' clock runs `seconds` ahead of the wall clock.
+void SetApplyClockOffsetForTest(long long seconds);
 
 }  // namespace phonehost
 

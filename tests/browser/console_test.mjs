@@ -79,7 +79,7 @@ const browser = await puppeteer.launch({
 });
 const page = await browser.newPage();
 await page.setViewport({ width: 1280, height: 900 });
-const shot = (name) => page.screenshot({ path: path.join(shots, `${name}.png`), fullPage: true });
+const shot = (name) => page.screenshot({ path: path.join(shots, `${name}.png`) });
 const ipValue = () => page.$eval("#f-ip", (input) => input.value);
 
 try {
@@ -141,7 +141,7 @@ try {
     await page.goto(`${origin}/record/lan`);
     await page.$eval("#f-ip", (input) => { input.value = ""; });
     await page.type("#f-ip", "192.0.2.99");
-    await page.$eval("input[name=seconds]", (input) => { input.value = "3"; });
+    await page.$eval("input[name=seconds]", (input) => { input.value = "5"; });
     await Promise.all([page.waitForNavigation(), page.click("button[name=apply]")]);
     expect((await page.$("#apply")) !== null, "no pending apply shown");
     expect(run("lan", "show").includes("ip=192.0.2.99\n"), "the apply was not saved");

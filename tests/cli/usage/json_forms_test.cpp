@@ -113,6 +113,7 @@ const std::vector<std::vector<std::string>> kLines = {
     {"timezone", "list"}, {"version"}, {"vlan", "show"}, {"volume", "show"}, {"vpn", "show"},
     {"webserver", "show"}, {"xml", "show"}, {"xml-addresses", "show"},
     {"changes"}, {"revert", "77"}, {"reset", "77", "1"},
+    {"confirm"}, {"rollback"}, {"serve"},
 };
 
 TEST(JsonForms, EveryVerbPrintsOneDocumentOrRefusesWithExitTwo) {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <thread>
 
+#include "host/phonehost.h"
 #include "host/store/confirmed_apply.h"
 
 namespace cli {
@@ -87,13 +89,15 @@ PS_CLI_COMMAND("rollback", "[--when-due]",
 }  // namespace
 
 bool StartDeadlineWatcher() {
+  const std::string dir = phonehost::DataDir();
+  if (dir.empty()) return false;
+  const std::string lock = dir + "/apply.watcher";
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
     // A child of its own session, so that the terminal's Ctrl-C or hang-up does not end it;
     // the grandchild is adopted by init and never left a zombie.
     setsid();
-    if (fork() != 0) _exit(0);
     const int null = open("/dev/null", O_RDWR);
     if (null >= 0) {
       dup2(null, 0);
@@ -101,6 +105,11 @@ bool StartDeadlineWatcher() {
       dup2(null, 2);
     }
     for (int fd = 3; fd < 1024; ++fd) close(fd);
+    // The watcher holds a shared lock on apply.watcher for its whole life, taken before this
+    // returns, so that anyone can wait for every watcher of the store to end.
+    const int held = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+    if (held < 0 || flock(held, LOCK_SH) != 0) _exit(1);
+    if (fork() != 0) _exit(0);
     char name[] = "phonesetting", verb[] = "rollback", flag[] = "--when-due";
     char* argv[] = {name, verb, flag, nullptr};
     execv("/proc/self/exe", argv);

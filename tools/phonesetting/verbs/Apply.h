@@ -15,7 +15,8 @@ int SaveWithConfirm(Context& context, int section, const std::string& seconds);
 
 // Starts `phonesetting rollback --when-due` on its own, detached from this process, so that
 // the deadline holds when nothing else runs; false when it could not be started (a store
-// opened after the deadline still rolls back).
+// opened after the deadline still rolls back). The watcher holds a shared flock on
+// DATA_DIR/apply.watcher while it runs.
 bool StartDeadlineWatcher();
 
 }  // namespace cli
