@@ -55,26 +55,29 @@ inline RELAY_SCHEDULE_T RuleFromNode(const SCHEDULE_LIST_NODE_T& node) {
 // nothing but the list: writing the rebuilt list back is the engine's step of its own.
 struct Load {
   std::vector<RELAY_SCHEDULE_T> rules;
-  std::vector<int32_t> rule_ids;  // per rule, the id it was loaded for
-  std::vector<int32_t> dropped;   // the ids passed over, in order
-  char rebuilt[kIdsSize];         // local relays only; "" for a cloud relay
+  char rebuilt[kIdsSize];  // local relays only; "" for a cloud relay
 };
 
-inline Load LoadRules(const SCHEDULE_LIST_NODE_T* head, const char* ids, size_t capacity,
-                      bool cloud) {
+// `visit(id, loaded)` hears of each id in turn and whether a rule was loaded for it.
+template <class Visit>
+Load LoadRules(const SCHEDULE_LIST_NODE_T* head, const char* ids, size_t capacity, bool cloud,
+               Visit visit) {
   Load load;
   load.rebuilt[0] = '\0';
   schedule_text::ForEachId(ids, capacity, [&](int32_t id) {
     const SCHEDULE_LIST_NODE_T* node = FindNode(head, id);
-    if (node == nullptr ||
-        (!cloud && !schedule_text::AppendId(load.rebuilt, sizeof(load.rebuilt), id))) {
-      load.dropped.push_back(id);
-      return;
-    }
-    load.rules.push_back(RuleFromNode(*node));
-    load.rule_ids.push_back(id);
+    const bool loaded =
+        node != nullptr &&
+        (cloud || schedule_text::AppendId(load.rebuilt, sizeof(load.rebuilt), id));
+    if (loaded) load.rules.push_back(RuleFromNode(*node));
+    visit(id, loaded);
   });
   return load;
+}
+
+inline Load LoadRules(const SCHEDULE_LIST_NODE_T* head, const char* ids, size_t capacity,
+                      bool cloud) {
+  return LoadRules(head, ids, capacity, cloud, [](int32_t, bool) {});
 }
 
 inline int MinuteOfDay(const PARSED_TIME_T& now) { return now.hour * 60 + now.minute; }
