@@ -15,7 +15,6 @@
 #include "schedule/CardSchedule.h"
 #include "schedule/RelayDecision.h"
 #include "schedule/RelaySchedule.h"
-#include "schedule/ScheduleText.h"
 #include "tests/support/HostFixture.h"
 #include "tools/phonesetting/schedules/ScheduleTimes.h"
 
@@ -135,12 +134,7 @@ TEST_F(ScheduleTimesTest, RelayChangesAreTheEnginesAtEveryMinute) {
     CRelaySchedule engine;
     (c.cloud ? engine.cloud_relay_schedules : engine.relay_schedules)[c.relay] = c.rules;
     cli::Boundaries boundaries;
-    for (const RELAY_SCHEDULE_T& rule : c.rules) {
-      const ps::schedule_text::Window window =
-          ps::schedule_text::ParseTimeWindow(rule.time_range, sizeof(rule.time_range));
-      if (window.kind == ps::schedule_text::WindowKind::kWindow)
-        boundaries.AddWindow(window.start, window.end);
-    }
+    boundaries.AddWindows(c.rules);
     const bool asks = ps::relay_decision::AsksHoliday(c.cloud, c.relay);
     const cli::Answers answers = cli::FindChanges(
         c.from, c.days, boundaries, SIZE_MAX, holidays,
@@ -207,12 +201,7 @@ TEST_F(ScheduleTimesTest, CardChangesAreTheEnginesAtEveryMinute) {
     CARD_SCHEDULE_T* head = cfg_get_cardschedule_list();
     ASSERT_NE(nullptr, head);
     cli::Boundaries boundaries;
-    for (const CARD_SCHEDULE_T* s = head; s != nullptr; s = s->next) {
-      const ps::card_decision::Window window = ps::card_decision::ReadWindow(*s);
-      if (!window.whole_day && window.readable)
-        boundaries.AddWindow(window.start_hour * 60 + window.start_minute,
-                             window.end_hour * 60 + window.end_minute);
-    }
+    boundaries.AddWindows(head);
     const cli::Answers answers =
         cli::FindChanges(c.from, c.days, boundaries, SIZE_MAX, holidays,
                          [&](const PARSED_TIME_T& time, bool) {

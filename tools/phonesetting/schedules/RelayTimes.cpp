@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "schedule/ScheduleText.h"
 #include "tools/phonesetting/output/Json.h"
 #include "tools/phonesetting/schedules/ChangeReport.h"
 #include "tools/phonesetting/schedules/RelayView.h"
@@ -31,12 +30,7 @@ bool ParseRelay(Context& context, Args* args, const char* usage, const Relay** r
 Answers RelayChanges(const Relay& relay, const Moment& from, int days, size_t limit) {
   const RelayView view = ReadRelay(relay);
   Boundaries boundaries;
-  for (const RELAY_SCHEDULE_T& rule : view.load.rules) {
-    const ps::schedule_text::Window window =
-        ps::schedule_text::ParseTimeWindow(rule.time_range, sizeof(rule.time_range));
-    if (window.kind == ps::schedule_text::WindowKind::kWindow)
-      boundaries.AddWindow(window.start, window.end);
-  }
+  boundaries.AddWindows(view.load.rules);
   return FindChanges(from, days, boundaries, limit, ReadHolidays(),
                      [&](const PARSED_TIME_T& time, bool holiday) {
                        return DecideRelay(relay, view, time, holiday).answer == 0;

@@ -13,18 +13,6 @@ namespace {
 
 namespace decision = ps::relay_decision;
 
-}  // namespace
-
-const Relay kRelays[5] = {
-    {"A", false, 0, decision::kRelayEnableItem[0], decision::kRelayIdsItem[0]},
-    {"B", false, 1, decision::kRelayEnableItem[1], decision::kRelayIdsItem[1]},
-    {"C", false, 2, decision::kRelayEnableItem[2], decision::kRelayIdsItem[2]},
-    {"cloud0", true, 0, decision::kCloudEnableItem[0], decision::kCloudIdsItem[0]},
-    {"cloud1", true, 1, decision::kCloudEnableItem[1], decision::kCloudIdsItem[1]},
-};
-
-namespace {
-
 // A schedule list of one source, given back to the store when it goes.
 class ScheduleList {
  public:
@@ -43,6 +31,14 @@ class ScheduleList {
 };
 
 }  // namespace
+
+const Relay kRelays[5] = {
+    {"A", false, 0, decision::kRelayEnableItem[0], decision::kRelayIdsItem[0]},
+    {"B", false, 1, decision::kRelayEnableItem[1], decision::kRelayIdsItem[1]},
+    {"C", false, 2, decision::kRelayEnableItem[2], decision::kRelayIdsItem[2]},
+    {"cloud0", true, 0, decision::kCloudEnableItem[0], decision::kCloudIdsItem[0]},
+    {"cloud1", true, 1, decision::kCloudEnableItem[1], decision::kCloudIdsItem[1]},
+};
 
 const Relay* FindRelay(const std::string& name, bool local_only) {
   for (const Relay& relay : kRelays) {

@@ -7,6 +7,8 @@
 
 #include "common/Text.h"
 #include "host/runtime/calendar.h"
+#include "schedule/CardDecision.h"
+#include "schedule/ScheduleText.h"
 
 namespace cli {
 
@@ -69,6 +71,23 @@ bool Holidays::On(const Moment& moment) const {
 void Boundaries::AddWindow(int start, int end) {
   for (int minute : {start, end + 1})
     if (minute >= 0 && minute < 24 * 60) minutes_.insert(minute);
+}
+
+void Boundaries::AddWindows(const std::vector<RELAY_SCHEDULE_T>& rules) {
+  for (const RELAY_SCHEDULE_T& rule : rules) {
+    const ps::schedule_text::Window window =
+        ps::schedule_text::ParseTimeWindow(rule.time_range, sizeof(rule.time_range));
+    if (window.kind == ps::schedule_text::WindowKind::kWindow) AddWindow(window.start, window.end);
+  }
+}
+
+void Boundaries::AddWindows(const CARD_SCHEDULE_T* head) {
+  for (const CARD_SCHEDULE_T* schedule = head; schedule != nullptr; schedule = schedule->next) {
+    const ps::card_decision::Window window = ps::card_decision::ReadWindow(*schedule);
+    if (!window.whole_day && window.readable)
+      AddWindow(window.start_hour * 60 + window.start_minute,
+                window.end_hour * 60 + window.end_minute);
+  }
 }
 
 Answers FindChanges(const Moment& from, int days, const Boundaries& boundaries, size_t limit,

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/runtime.h"
+#include "platform/store_records.h"
+#include "schedule/RelaySchedule.h"
 
 namespace cli {
 
@@ -44,6 +46,9 @@ class Boundaries {
  public:
   Boundaries() { minutes_.insert(0); }
   void AddWindow(int start, int end);
+  // The windows that read as one, of relay rules / of the card schedules from `head`.
+  void AddWindows(const std::vector<RELAY_SCHEDULE_T>& rules);
+  void AddWindows(const CARD_SCHEDULE_T* head);
   const std::set<int>& minutes() const { return minutes_; }
 
  private:

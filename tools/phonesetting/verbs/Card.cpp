@@ -182,12 +182,7 @@ int RunNext(cli::Context& context, const cli::Args& input) {
   // where an answer can turn within a day.
   const CardScheduleList list;
   cli::Boundaries boundaries;
-  for (const CARD_SCHEDULE_T* s = list.head(); s != nullptr; s = s->next) {
-    const decision::Window window = decision::ReadWindow(*s);
-    if (!window.whole_day && window.readable)
-      boundaries.AddWindow(window.start_hour * 60 + window.start_minute,
-                           window.end_hour * 60 + window.end_minute);
-  }
+  boundaries.AddWindows(list.head());
   const cli::Moment from = cli::Now();
   const cli::Answers answers = cli::FindChanges(
       from, cli::kNextHorizonDays, boundaries, static_cast<size_t>(count), cli::ReadHolidays(),
