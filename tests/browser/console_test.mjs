@@ -90,16 +90,16 @@ try {
     await shot("index");
   });
 
-  await step("a LAN value the record refuses shows the tool's message beside the field", async () => {
+  await step("a bad LAN address shows the description's check message beside the field", async () => {
     await page.goto(`${origin}/record/lan`);
-    // Longer than the field: the form's own limit is lifted, as a hand-made post would.
-    await page.$eval("#f-ip", (input) => {
-      input.removeAttribute("maxlength");
-      input.value = "192.0.2." + "1".repeat(60);
-    });
+    const kind = await page.$eval("#k-ip", (node) => node.textContent);
+    expect(kind.includes("IPv4"), `the field's kind reads "${kind}"`);
+    await page.$eval("#f-ip", (input) => { input.value = ""; });
+    await page.type("#f-ip", "192.0.2.300");
     await Promise.all([page.waitForNavigation(), page.click("button[name=save]")]);
     const message = await page.$eval("tr:has(#f-ip) .field-error", (node) => node.textContent);
-    expect(message.includes("ip"), `message "${message}"`);
+    expect(message.includes("IPv4") && message.includes("192.0.2.300"), `message "${message}"`);
+    expect((await ipValue()) === "192.0.2.300", "what was typed is kept for fixing");
     await shot("lan-refused");
     expect(run("lan", "show").includes("ip=192.0.2.10\n"), "the refused value reached the store");
   });

@@ -99,8 +99,9 @@ std::vector<int> ChangedSections() {
   return std::vector<int>(sections.begin(), sections.end());
 }
 
-// A leaf's input: its kind and width from the description.
-std::string FieldInput(const Leaf& leaf, const std::string& value, const std::string& item) {
+// A leaf's input: its kind, width and value rule from the description.
+std::string FieldInput(const Leaf& leaf, const std::string& value, const std::string& item,
+                       const FieldRule* rule) {
   const FieldDescription& field = *leaf.field;
   std::string input = "<input id=\"f-" + Html(leaf.name) + "\" name=\"f." + Html(leaf.name) +
                       "\" value=\"" + Html(value) + "\"";
@@ -128,7 +129,18 @@ std::string FieldInput(const Leaf& leaf, const std::string& value, const std::st
       kind = "text";
       break;
   }
-  if (!field.writable) input += " readonly";
+  if (rule != nullptr && rule->kind != ValueKind::Any) {
+    if (rule->kind == ValueKind::Port) input += " min=\"1\" max=\"65535\"";
+    if (rule->kind == ValueKind::Flag) input += " min=\"0\" max=\"1\"";
+    if (rule->kind == ValueKind::Range)
+      input += " min=\"" + std::to_string(rule->min) + "\" max=\"" + std::to_string(rule->max) + "\"";
+    input += " data-rule=\"" + Html(RuleText(*rule)) + "\"";
+    kind = RuleText(*rule) + ", " + kind;
+  }
+  if (!field.writable) {
+    input += " readonly";
+    kind += ", shown only";
+  }
   if (!item.empty() && item.find(',') == std::string::npos)
     input += " data-item=\"" + Html(item) + "\"";
   return input + " aria-describedby=\"k-" + Html(leaf.name) + "\">" + "<span class=\"kind\" id=\"k-" +
@@ -329,15 +341,14 @@ HttpResponse Console::RecordPage(const std::string& name, const HttpRequest& req
   std::map<std::string, std::string> values(current.begin(), current.end());
 
   std::vector<Leaf> leaves;
-  Flatten(record->fields, 0, "", &leaves);
-  auto probed = items_.find({name, index});
-  if (probed == items_.end()) {
-    std::string why;
-    probed = items_.emplace(std::make_pair(name, index),
-                            ProbeFields(*record, index < 0 ? 0 : index, &why)).first;
+  Flatten(FieldsOf(*record), 0, "", &leaves);
+  // Per field, the store items its getter reads ("17.2", comma-separated) and its default.
+  std::map<std::string, std::string> items, defaults;
+  for (const ItemRead& read : ReadsOf(*record, index < 0 ? 0 : index)) {
+    std::string& list = items[read.field];
+    list += (list.empty() ? "" : ",") + std::to_string(read.section) + "." + std::to_string(read.item);
+    defaults.emplace(read.field, read.def);
   }
-  std::map<std::string, std::string> items;
-  for (const auto& field : probed->second) items[field.first] = field.second.second;
 
   std::string error, error_field, saved_note;
   std::map<std::string, std::string> entered;
@@ -426,13 +437,13 @@ HttpResponse Console::RecordPage(const std::string& name, const HttpRequest& req
     const std::string value = typed != entered.end() ? typed->second : values[leaf.name];
     const auto item = items.find(leaf.name);
     body += "<tr><td><label for=\"f-" + Html(leaf.name) + "\">" + Html(leaf.name) + "</label></td><td>" +
-            FieldInput(leaf, value, item != items.end() ? item->second : "");
+            FieldInput(leaf, value, item != items.end() ? item->second : "",
+                       RuleOf(*record, leaf.name));
     if (leaf.name == error_field)
       body += "<span class=\"error field-error\" role=\"alert\">" + Html(error) + "</span>";
-    const auto described = probed->second.find(leaf.name);
+    const auto described = defaults.find(leaf.name);
     body += "</td><td class=\"small\">" +
-            (described != probed->second.end() ? Html(described->second.first) : "") +
-            "</td></tr>";
+            (described != defaults.end() ? Html(described->second) : "") + "</td></tr>";
   }
   body += "</table>";
   if (record->set != nullptr) {
@@ -575,7 +586,7 @@ HttpResponse Console::RelayPage(const std::string& name) {
   std::string error, svg;
   {
     std::lock_guard<std::recursive_mutex> lock(tool_mutex_);
-    svg = RelayWeekSvg(name, at_, &error);
+    svg = RelayWeekSvg(name, &error);
   }
   if (svg.empty()) return Plain(404, error);
   std::string menu;

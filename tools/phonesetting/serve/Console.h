@@ -57,19 +57,15 @@ class Console {
   Events* events_;
   std::string at_;
   std::recursive_mutex tool_mutex_;
-  // Per record and index: field -> (factory default, store items "17.2"), from describe's probe.
-  std::map<std::pair<std::string, int>, std::map<std::string, std::pair<std::string, std::string>>>
-      items_;
 };
 
 // "&lt;" and friends: any text into HTML text or a quoted attribute.
 std::string Html(const std::string& text);
 
 // The week of a relay from today's 00:00 as an SVG grid, a cell an hour, from the relay engine's
-// own decision on the rules a reload would load (schedule/RelayDecision.h); `at` is the --at
-// time in force ("" the clock). "" with *error set for an unknown relay.
-std::string RelayWeekSvg(const std::string& relay_name, const std::string& at,
-                         std::string* error);
+// own decision on the rules a reload would load (schedule/RelayDecision.h). "" with *error
+// set for an unknown relay.
+std::string RelayWeekSvg(const std::string& relay_name, std::string* error);
 
 }  // namespace cli
 

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/phonehost.h"
-#include "host/runtime/calendar.h"
 #include "schedule/RelayDecision.h"
+#include "tools/phonesetting/schedules/ChangeReport.h"
 #include "tools/phonesetting/schedules/RelayView.h"
 #include "tools/phonesetting/schedules/ScheduleTimes.h"
 #include "tools/phonesetting/serve/Console.h"
@@ -29,17 +28,6 @@ const char* WhyText(ps::relay_decision::Why why) {
   return "";
 }
 
-PARSED_TIME_T TimeOf(const Moment& day, int minute) {
-  PARSED_TIME_T now{};
-  now.year = day.year;
-  now.month = day.month - 1;
-  now.day = day.day;
-  now.week_day = phonehost::calendar::WeekDay(day.year, day.month, day.day);
-  now.hour = minute / 60;
-  now.minute = minute % 60;
-  return now;
-}
-
 std::string Two(int number) {
   char text[8];
   std::snprintf(text, sizeof text, "%02d", number);
@@ -48,16 +36,15 @@ std::string Two(int number) {
 
 }  // namespace
 
-std::string RelayWeekSvg(const std::string& relay_name, const std::string& at,
-                         std::string* error) {
+std::string RelayWeekSvg(const std::string& relay_name, std::string* error) {
   const Relay* relay = FindRelay(relay_name, false);
   if (relay == nullptr) {
     *error = "no relay " + relay_name + " (A, B, C, cloud0, cloud1)";
     return "";
   }
-  RelayView view;
-  const std::vector<RELAY_SCHEDULE_T>& rules = view.Rules(*relay);
-  const std::vector<int>& ids = view.RuleIds(*relay);
+  const RelayView view = ReadRelay(*relay);
+  const std::vector<int32_t>& ids = view.rule_ids;
+  const Holidays holidays = ReadHolidays();
   const bool asks_holiday = ps::relay_decision::AsksHoliday(relay->cloud, relay->index);
 
   const int width = kLabel + 24 * kCell, height = kTop + kDays * kRow;
@@ -72,10 +59,8 @@ std::string RelayWeekSvg(const std::string& relay_name, const std::string& at,
 
   Moment day = Now();
   day.minute = 0;
-  // The holiday calendar answers for the host clock's day: asked at each day, then the clock
-  // is put back as the console found it.
   for (int d = 0; d < kDays; ++d, day = NextDay(day)) {
-    const bool holiday = IsHoliday(day);
+    const bool holiday = holidays.On(day);
     const int y = kTop + d * kRow;
     const std::string date = std::to_string(day.year) + "-" + Two(day.month) + "-" + Two(day.day);
     svg += "<text class=\"day\" x=\"2\" y=\"" + std::to_string(y + 16) + "\">" +
@@ -84,8 +69,9 @@ std::string RelayWeekSvg(const std::string& relay_name, const std::string& at,
       int inside = 0;
       std::string reason;
       for (int minute = hour * 60; minute < hour * 60 + 60; ++minute) {
-        const ps::relay_decision::Verdict verdict =
-            ps::relay_decision::Decide(rules, TimeOf(day, minute), holiday && asks_holiday);
+        Moment at = day;
+        at.minute = minute;
+        const ps::relay_decision::Verdict verdict = DecideRelay(*relay, view, TimeOf(at), holiday);
         if (verdict.answer == 0) {
           if (inside == 0 && verdict.rule < ids.size())
             reason = "rule " + std::to_string(verdict.rule + 1) + " (schedule " +
@@ -106,11 +92,6 @@ std::string RelayWeekSvg(const std::string& relay_name, const std::string& at,
              Two(hour) + ":59: " + (inside == 60 ? "inside, " : inside > 0 ? "partly inside, " : "") +
              reason) + "</title></rect>";
     }
-  }
-  if (at.empty()) {
-    phonehost::ClearFixedTime();
-  } else {
-    phonehost::SetFixedTime(at);
   }
   return svg + "</svg>";
 }
