@@ -3,6 +3,7 @@
 // The browser is found on PATH (chromium) or named by PHONESETTING_CHROMIUM.
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
@@ -54,6 +55,20 @@ function expect(condition, what) {
 run("schedule", "add", "3", "type=weekly", "days=0123456", "time=09:00-18:00");
 run("relay", "set", "A", "ids=3/", "enable=1");
 run("lan", "set", "ip=192.0.2.10");
+run("doorkey", "pin", "add", "7", "code=1234", "name=front", "status=always");
+
+// A file served slowly on 127.0.0.1, for the downloads page: 64 KiB in eight pieces.
+const files = http.createServer((request, response) => {
+  response.writeHead(200, { "Content-Type": "application/octet-stream", "Content-Length": 65536 });
+  let sent = 0;
+  const piece = () => {
+    response.write(Buffer.alloc(8192, 0x61));
+    if (++sent < 8) setTimeout(piece, 150); else response.end();
+  };
+  piece();
+});
+await new Promise((resolve) => files.listen(0, "127.0.0.1", resolve));
+const fileUrl = `http://127.0.0.1:${files.address().port}/file.bin`;
 
 const server = spawn(tool, ["--home", home, "serve", "--port", "0"], {
   env,
@@ -152,6 +167,28 @@ try {
     await shot("lan-rolled-back");
   });
 
+  await step("a PIN key check says why", async () => {
+    await page.goto(`${origin}/card`);
+    await page.type("input[name=key]", "pin:7");
+    await Promise.all([page.waitForNavigation(), page.click("form:has(input[name=key]) button")]);
+    const verdict = await page.$eval("#verdict", (node) => node.textContent);
+    expect(verdict.includes("passes") && verdict.includes("always allowed"), `verdict "${verdict}"`);
+    await shot("card-check");
+  });
+
+  await step("a download shows its progress, then its end", async () => {
+    const target = path.join(home, "fetched.bin");
+    await page.goto(`${origin}/downloads`);
+    await page.type("input[name=url]", fileUrl);
+    await page.type("input[name=path]", target);
+    await Promise.all([page.waitForNavigation(), page.click("form.record button")]);
+    await shot("downloads");
+    await page.waitForFunction(() => document.querySelector("tr.finished") !== null,
+      { timeout: 20000, polling: 200 });
+    expect(fs.statSync(target).size === 65536, "the file is not whole");
+    await shot("downloads-finished");
+  });
+
   await step("pending changes, a raw section and describe are pages", async () => {
     run("set", "19", "3", "on");
     await page.goto(`${origin}/changes`);
@@ -166,6 +203,7 @@ try {
 } finally {
   await browser.close();
   server.kill("SIGTERM");
+  files.close();
   await new Promise((resolve) => server.once("exit", resolve));
   fs.rmSync(home, { recursive: true, force: true });
   fs.rmSync(profile, { recursive: true, force: true });

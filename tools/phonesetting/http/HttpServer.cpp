@@ -18,7 +18,7 @@ struct HttpServer {
 namespace {
 
 // Enough threads for a few pages and their event streams at once.
-constexpr size_t kThreads = 8;
+constexpr size_t kThreads = 16;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),

@@ -233,7 +233,7 @@ HttpResponse Console::Route(const HttpRequest& request) {
   }
   if (path == "/events") return EventStream(request);
   if (request.method == "POST" && !(starts("/record/") || starts("/list/") || path == "/changes" ||
-                                    starts("/section/")))
+                                    starts("/section/") || path == "/downloads"))
     return Plain(405, "nothing to post here");
   if (path == "/") return Index();
   if (starts("/record/")) return RecordPage(tail("/record/"), request);
@@ -256,6 +256,8 @@ HttpResponse Console::Route(const HttpRequest& request) {
   }
   if (starts("/describe/")) return DescribePage(tail("/describe/"));
   if (starts("/relay/")) return RelayPage(tail("/relay/"));
+  if (path == "/card") return CardPage(request);
+  if (path == "/downloads") return DownloadsPage(request);
   return Plain(404, "no such page");
 }
 
@@ -280,7 +282,8 @@ std::string Console::Page(const std::string& title, const std::string& body) {
          " - phonesetting</title><link rel=\"stylesheet\" href=\"/static/console.css\">"
          "<script src=\"/static/console.js\" defer></script></head><body>"
          "<nav><a href=\"/\">Settings</a> <a href=\"/changes\">Changes</a> "
-         "<a href=\"/relay/A\">Relays</a></nav>" +
+         "<a href=\"/relay/A\">Relays</a> <a href=\"/card\">Card check</a> "
+         "<a href=\"/downloads\">Downloads</a></nav>" +
          ApplyBanner() + "<main><h1>" + Html(title) + "</h1>" + body +
          "</main><aside><h2>Live</h2><p id=\"live-state\">connecting</p>"
          "<ol id=\"feed\"></ol></aside></body></html>\n";
@@ -621,8 +624,10 @@ HttpResponse Console::EventStream(const HttpRequest& request) {
       *piece = "retry: 1000\nevent: hello\ndata: {}\n\n";
       return true;
     }
-    *piece = slot->Next(position.get(), 10000);
-    if (piece->empty()) *piece = ": still here\n\n";  // finds a reader that has gone
+    // A reader that has gone is found at the next write: a short wait gives its thread back
+    // soon after a page is left.
+    *piece = slot->Next(position.get(), 2000);
+    if (piece->empty()) *piece = ": still here\n\n";
     return !slot->stopping();
   };
   return response;

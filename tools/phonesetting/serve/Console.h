@@ -45,6 +45,8 @@ class Console {
   HttpResponse DescribePage(const std::string& name);
   HttpResponse RelayPage(const std::string& name);
   HttpResponse EventStream(const HttpRequest& request);
+  HttpResponse CardPage(const HttpRequest& request);
+  HttpResponse DownloadsPage(const HttpRequest& request);
 
   // Runs one command line of the tool in this process, its output caught; one at a time,
   // as the tool's verbs expect.

@@ -11,7 +11,7 @@ namespace cli {
 namespace {
 
 constexpr size_t kKeptEvents = 512;
-constexpr int kMostReaders = 4;  // of the server's eight threads, the rest serve pages
+constexpr int kMostReaders = 8;  // of the server's sixteen threads, the rest serve pages
 
 const char* ChangeName(phonehost::StoreChange::Kind kind) {
   switch (kind) {

@@ -66,3 +66,16 @@
     tick();
   }
 })();
+
+// Downloads under way: their rows again each half second until they have ended.
+(function () {
+  const tasks = document.getElementById("tasks");
+  if (!tasks) return;
+  const poll = async () => {
+    if (!tasks.querySelector("table[data-running]")) return;
+    const answer = await fetch("/downloads?part=tasks", { credentials: "same-origin" });
+    if (answer.ok) tasks.innerHTML = await answer.text();
+    setTimeout(poll, 500);
+  };
+  setTimeout(poll, 500);
+})();
