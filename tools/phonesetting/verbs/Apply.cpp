@@ -113,7 +113,11 @@ bool StartDeadlineWatcher() {
     char name[] = "phonesetting", verb[] = "rollback", flag[] = "--when-due";
     char* argv[] = {name, verb, flag, nullptr};
     execv("/proc/self/exe", argv);
-    _exit(127);
+    // Where this binary cannot start itself (under an emulator), this copy waits instead, on a
+    // store connection of its own: the one it inherited is not to be used across a fork.
+    if (phonehost::UseSqliteStore(dir) != 0) _exit(1);
+    Context quiet;
+    _exit(WaitForDeadline(quiet));
   }
   int status = 0;
   waitpid(child, &status, 0);
