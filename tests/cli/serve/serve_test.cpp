@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "tests/support/ToolRunner.h"
 
@@ -178,6 +180,33 @@ TEST(Serve, ShowsSecretsMaskedUntilRevealed) {
   auto revealed = console.Client().Get("/record/pppoe?reveal=1", {{"Cookie", cookie}});
   ASSERT_TRUE(revealed);
   EXPECT_NE(revealed->body.find("hunter2secret"), std::string::npos);
+}
+
+// The live feed carries another process's sets as they happen, credentials masked.
+TEST(Serve, EventStreamCarriesOtherProcessesSetsWithCredentialsMasked) {
+  TempDir home;
+  Console console(home.path());
+  const std::string cookie = console.SignIn();
+  std::string received;
+  std::atomic<bool> opened{false};
+  std::thread reader([&] {
+    console.Client().Get("/events", {{"Cookie", cookie}}, [&](const char* data, size_t size) {
+      received.append(data, size);
+      opened = true;
+      // Ends once the second set, made after the first, has come.
+      return received.find("192.0.2.44") == std::string::npos;
+    });
+  });
+  // The stream's first event says it is open; the sets come after it.
+  for (int i = 0; i < 200 && !opened; ++i) usleep(50 * 1000);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(RunTool(home.path(), {"pppoe", "set", "text_17=hunter2secret"}).exit_code, 0);
+  ASSERT_EQ(RunTool(home.path(), {"lan", "set", "ip=192.0.2.44"}).exit_code, 0);
+  reader.join();
+  EXPECT_NE(received.find("event: change"), std::string::npos) << received;
+  EXPECT_NE(received.find("\"value\":\"192.0.2.44\""), std::string::npos) << received;
+  EXPECT_EQ(received.find("hunter2secret"), std::string::npos) << received;
+  EXPECT_NE(received.find("\"masked\":true"), std::string::npos) << received;
 }
 
 TEST(Serve, BadUsageExitsTwoWithoutServing) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -181,6 +182,17 @@ std::string Html(const std::string& text) {
     }
   }
   return out;
+}
+
+std::set<std::pair<int, int>> SecretItems() {
+  std::set<std::pair<int, int>> items;
+  for (const Command& command : Commands()) {
+    const RecordDescription* record = RecordOf(command);
+    if (record == nullptr || std::strstr(command.usage, "--reveal") == nullptr) continue;
+    // Every item of a record that holds credentials: its user names go with its passwords.
+    for (const ItemRead& read : ReadsOf(*record, 0)) items.emplace(read.section, read.item);
+  }
+  return items;
 }
 
 ToolOutput Console::Tool(const std::vector<std::string>& words) {

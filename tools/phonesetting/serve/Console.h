@@ -6,6 +6,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -60,6 +61,10 @@ class Console {
   std::string at_;
   std::recursive_mutex tool_mutex_;
 };
+
+// The store items behind the credential fields of the records (those whose `show` masks them
+// unless --reveal), as (section, item).
+std::set<std::pair<int, int>> SecretItems();
 
 // "&lt;" and friends: any text into HTML text or a quoted attribute.
 std::string Html(const std::string& text);

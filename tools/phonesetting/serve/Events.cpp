@@ -24,10 +24,12 @@ const char* ChangeName(phonehost::StoreChange::Kind kind) {
   return "";
 }
 
-std::string ChangeJson(const phonehost::StoreChange& change) {
+std::string ChangeJson(phonehost::StoreChange change, bool secret) {
   using Kind = phonehost::StoreChange::Kind;
+  if (secret && !change.value.empty()) change.value = "****";
   std::string json = "{\"change\":" + JsonString(ChangeName(change.kind)) +
                      ",\"text\":" + JsonString(phonehost::FormatStoreChange(change));
+  if (secret) json += ",\"masked\":true";
   if (change.kind == Kind::kSet || change.kind == Kind::kRemoved || change.kind == Kind::kSaved)
     json += ",\"section\":" + std::to_string(change.section);
   if (change.kind == Kind::kSet || change.kind == Kind::kRemoved)
@@ -38,17 +40,35 @@ std::string ChangeJson(const phonehost::StoreChange& change) {
 
 }  // namespace
 
-bool Events::Start() {
+bool Events::Start(std::function<bool(int section, int item)> secret) {
   stopping_ = false;
+  state_ = kStarting;
+  secret_ = std::move(secret);
   listener_ = std::thread([this] {
+    // The bus asks whether to go on first once it listens: from then no change is missed.
+    auto listening = [this] {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (state_ == kStarting) state_ = kListening;
+      changed_.notify_all();
+      return !stopping_.load();
+    };
     phonehost::WatchBus(
         [this](const phonehost::BusMessage& message) {
           Post("bus", "{\"text\":" + JsonString(phonehost::FormatBusMessage(message)) + "}");
         },
-        [this](const phonehost::StoreChange& change) { Post("change", ChangeJson(change)); },
-        [this] { return !stopping_.load(); });
+        [this](const phonehost::StoreChange& change) {
+          const bool secret = change.kind == phonehost::StoreChange::Kind::kSet && secret_ &&
+                              secret_(change.section, change.item);
+          Post("change", ChangeJson(change, secret));
+        },
+        listening);
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_ = kEnded;
+    changed_.notify_all();
   });
-  return true;
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait_for(lock, std::chrono::seconds(5), [this] { return state_ != kStarting; });
+  return state_ == kListening;
 }
 
 void Events::Stop() {

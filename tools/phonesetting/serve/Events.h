@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,8 +20,9 @@ class Events {
  public:
   Events() = default;
   ~Events() { Stop(); }
-  // Starts listening to the bus; false when it cannot.
-  bool Start();
+  // Starts listening to the bus and returns once it does; false when it cannot. The values of items for which
+  // `secret(section, item)` holds are sent masked.
+  bool Start(std::function<bool(int section, int item)> secret);
   void Stop();
 
   // Adds one event ("event: NAME" with one line of JSON data) for every reader.
@@ -44,6 +46,8 @@ class Events {
   uint64_t next_ = 1;
   int readers_ = 0;
   std::atomic<bool> stopping_{false};
+  std::function<bool(int, int)> secret_;
+  enum { kStarting, kListening, kEnded } state_ = kStarting;
   std::thread listener_;
 };
 

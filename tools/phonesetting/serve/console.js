@@ -18,7 +18,7 @@
   // A field whose store item was set by anyone shows the new value; one being edited is marked
   // instead, so that nothing typed is lost.
   function follow(change) {
-    if (change.change !== "set") return;
+    if (change.change !== "set" || change.masked) return;
     const key = change.section + "." + change.item;
     for (const input of document.querySelectorAll("input[data-item]")) {
       if (input.dataset.item !== key) continue;

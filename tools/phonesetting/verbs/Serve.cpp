@@ -7,7 +7,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <set>
 #include <thread>
+#include <utility>
 
 #include "common/ObjectDirectory.h"
 #include "tools/phonesetting/command/Command.h"
@@ -90,7 +92,11 @@ int RunServe(cli::Context& context, const cli::Args& given) {
   }
   cli::Console pages(&guard, &events, context.at);
   console = &pages;
-  events.Start();
+  const std::set<std::pair<int, int>> secrets = cli::SecretItems();
+  if (!events.Start([&secrets](int section, int item) { return secrets.count({section, item}) != 0; })) {
+    calls->close(server);
+    return cli::Failed(context, "cannot listen to the store's changes");
+  }
 
   if (!Loopback(address))
     std::fprintf(context.err,
