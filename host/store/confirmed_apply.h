@@ -10,14 +10,14 @@
 namespace phonehost {
 
 struct PendingApply {
-  long long deadline = 0;      // seconds since the epoch (wall clock: it outlives a boot)
-  std::vector<int> sections;   // ascending
+  long long deadline = 0;     // seconds since the epoch (wall clock: it outlives a boot)
+  std::vector<int> sections;  // ascending
 };
 
 // Saves `section` after keeping what its save replaces. Unless ConfirmApply() comes before
-// `seconds` (and at most one more) have passed, RollbackIfDue() puts the kept state back. An apply already pending
-// takes the section in (its first kept state stays) and the new deadline. Needs a store on
-// disk. 0 done; -1 with *error set.
+// `seconds` (and at most one more) have passed, RollbackIfDue() puts the kept state back. An apply
+// already pending takes the section in (its first kept state stays) and the new deadline. Needs a
+// store on disk. 0 done; -1 with *error set.
 int ApplyWithConfirm(int section, int seconds, std::string* error);
 // Keeps what the pending apply saved. 1 confirmed, 0 none was pending, -1 with *error set.
 int ConfirmApply(std::string* error);

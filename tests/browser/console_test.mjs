@@ -82,7 +82,8 @@ const link = await new Promise((resolve, reject) => {
 });
 const origin = new URL(link).origin;
 
-const flags = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+const flags = ["--disable-gpu", "--disable-quic", "--no-first-run",
+  "--disable-background-networking",
   "--disable-component-update", "--disable-sync"];
 // Chromium's sandbox cannot start as root; every other user keeps it.
 if (process.getuid?.() === 0) flags.push("--no-sandbox");
@@ -105,7 +106,7 @@ try {
     await shot("index");
   });
 
-  await step("a bad LAN address shows the description's check message beside the field", async () => {
+  await step("a bad LAN address shows the description's check beside the field", async () => {
     await page.goto(`${origin}/record/lan`);
     const kind = await page.$eval("#k-ip", (node) => node.textContent);
     expect(kind.includes("IPv4"), `the field's kind reads "${kind}"`);
@@ -172,7 +173,8 @@ try {
     await page.type("input[name=key]", "pin:7");
     await Promise.all([page.waitForNavigation(), page.click("form:has(input[name=key]) button")]);
     const verdict = await page.$eval("#verdict", (node) => node.textContent);
-    expect(verdict.includes("passes") && verdict.includes("always allowed"), `verdict "${verdict}"`);
+    expect(verdict.includes("passes") && verdict.includes("always allowed"),
+      `verdict "${verdict}"`);
     await shot("card-check");
   });
 
@@ -192,7 +194,8 @@ try {
   await step("pending changes, a raw section and describe are pages", async () => {
     run("set", "19", "3", "on");
     await page.goto(`${origin}/changes`);
-    expect((await page.content()).includes("Section <a href=\"/section/19\">19</a>"), "no section 19");
+    const changes = await page.content();
+    expect(changes.includes("Section <a href=\"/section/19\">19</a>"), "no section 19");
     await shot("changes");
     await page.goto(`${origin}/section/17`);
     await shot("section-17");

@@ -1,9 +1,9 @@
 // The console's gate as plain HTTP sees it: the one-time token and the session cookie, Host and
 // Origin checks, bounded bodies, the security headers, secrets masked until revealed; and
 // serve's own bad usage.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -123,9 +123,14 @@ TEST(Serve, RefusesForeignHostsOriginsOriginlessPostsAndOversizeBodies) {
       {"own page", "GET", {{"Cookie", cookie}}, 200},
       {"a rebound name", "GET", {{"Cookie", cookie}, {"Host", "attacker.example:80"}}, 421},
       {"another port", "GET", {{"Cookie", cookie}, {"Host", "127.0.0.1:1"}}, 421},
-      {"another site's page", "GET", {{"Cookie", cookie}, {"Origin", "http://attacker.example"}}, 403},
-      {"a post from another site", "POST",
-       {{"Cookie", cookie}, {"Origin", "http://attacker.example"}}, 403},
+      {"another site's page",
+       "GET",
+       {{"Cookie", cookie}, {"Origin", "http://attacker.example"}},
+       403},
+      {"a post from another site",
+       "POST",
+       {{"Cookie", cookie}, {"Origin", "http://attacker.example"}},
+       403},
       {"a post without an origin", "POST", {{"Cookie", cookie}}, 403},
       {"a post of the console's own", "POST", {{"Cookie", cookie}, {"Origin", own}}, 303},
   };
@@ -212,8 +217,8 @@ TEST(Serve, EventStreamCarriesOtherProcessesSetsWithCredentialsMasked) {
 TEST(Serve, BadUsageExitsTwoWithoutServing) {
   TempDir home;
   const std::vector<std::vector<std::string>> cases = {
-      {"serve", "--port", "70000"}, {"serve", "--port", "http"}, {"serve", "--port"},
-      {"serve", "--listen", "example.test"}, {"serve", "--listen"}, {"serve", "extra"}};
+      {"serve", "--port", "70000"},          {"serve", "--port", "http"}, {"serve", "--port"},
+      {"serve", "--listen", "example.test"}, {"serve", "--listen"},       {"serve", "extra"}};
   for (const auto& words : cases) {
     SCOPED_TRACE(words.back());
     const ToolResult result = RunTool(home.path(), words);

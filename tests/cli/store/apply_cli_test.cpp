@@ -69,10 +69,14 @@ TEST_F(ApplyCli, TheDeadlineWatcherRollsBackByItself) {
 }
 
 TEST_F(ApplyCli, BadUsageChangesNothing) {
-  for (const auto& words : std::vector<std::vector<std::string>>{
-           {"save", "19", "--confirm", "0"}, {"save", "19", "--confirm", "soon"},
-           {"save", "19", "--confirm"}, {"save", "--confirm", "60"},
-           {"save", "19", "--confirm", "86401"}, {"confirm", "now"}, {"rollback", "19"}}) {
+  for (const auto& words :
+       std::vector<std::vector<std::string>>{{"save", "19", "--confirm", "0"},
+                                             {"save", "19", "--confirm", "soon"},
+                                             {"save", "19", "--confirm"},
+                                             {"save", "--confirm", "60"},
+                                             {"save", "19", "--confirm", "86401"},
+                                             {"confirm", "now"},
+                                             {"rollback", "19"}}) {
     SCOPED_TRACE(words.back());
     EXPECT_EQ(RunTool(home_.path(), words).exit_code, 2);
   }

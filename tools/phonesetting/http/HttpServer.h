@@ -17,9 +17,9 @@ using HttpPairs = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpRequest {
   std::string method;
-  std::string path;     // without the query
-  HttpPairs params;     // the query's and a form body's fields, in order
-  HttpPairs headers;    // names in lower case
+  std::string path;   // without the query
+  HttpPairs params;   // the query's and a form body's fields, in order
+  HttpPairs headers;  // names in lower case
   std::string body;
 
   // The first header of that (lower-case) name, "" when absent; *found tells the two apart.
@@ -57,8 +57,8 @@ struct HttpServerCalls {
   // A server bound to `address`:`port` (0: any free port, then in *bound_port) that hands
   // every request to `handler`, refusing bodies over `max_body` bytes (413) before the
   // handler sees them; null with *error set when it cannot bind.
-  HttpServer* (*open)(const std::string& address, int port, size_t max_body,
-                      HttpHandler handler, int* bound_port, std::string* error);
+  HttpServer* (*open)(const std::string& address, int port, size_t max_body, HttpHandler handler,
+                      int* bound_port, std::string* error);
   // Serves until stop(); false when serving failed.
   bool (*run)(HttpServer* server);
   // From any thread: run() returns.

@@ -40,21 +40,27 @@ HttpResponse Console::CardPage(const HttpRequest& request) {
     }
     const ToolOutput checked = Tool(words);
     // 0 may pass, 1 refused, 2 the question itself was wrong.
-    const char* verdict = checked.exit_code == kDone ? "passes" : checked.exit_code == kFailed
-                                                                      ? "refused" : "bad question";
-    result = "<section class=\"verdict " + std::string(checked.exit_code == kDone ? "pass" : "refuse") +
+    const char* verdict = checked.exit_code == kDone     ? "passes"
+                          : checked.exit_code == kFailed ? "refused"
+                                                         : "bad question";
+    result = "<section class=\"verdict " +
+             std::string(checked.exit_code == kDone ? "pass" : "refuse") +
              "\" id=\"verdict\"><h2>" + verdict + "</h2><pre>" +
              Html(Trimmed(checked.out + checked.err)) + "</pre></section>";
   }
   std::string body =
       "<p>May a key pass now, and why: a stored door key, or a card status with its card "
       "schedules.</p><form method=\"get\" class=\"record\"><label>stored key <input name=\"key\" "
-      "type=\"text\" placeholder=\"pin:7 or card:5\" value=\"" + Html(key) + "\"></label> "
+      "type=\"text\" placeholder=\"pin:7 or card:5\" value=\"" +
+      Html(key) +
+      "\"></label> "
       "<button type=\"submit\">check</button></form><form method=\"get\" class=\"record\">"
-      "<label>status <input name=\"status\" type=\"number\" value=\"" + Html(status) +
+      "<label>status <input name=\"status\" type=\"number\" value=\"" +
+      Html(status) +
       "\"></label> <label>schedules <input name=\"schedules\" type=\"text\" placeholder=\"4,9\" "
-      "value=\"" + Html(schedules) + "\"></label> <button type=\"submit\">check</button></form>" +
-      result + "<p><a href=\"/list/cardschedule\">card schedules</a></p>";
+      "value=\"" +
+      Html(schedules) + "\"></label> <button type=\"submit\">check</button></form>" + result +
+      "<p><a href=\"/list/cardschedule\">card schedules</a></p>";
   HttpResponse response;
   response.body = Page("Card and PIN check", body);
   return response;
@@ -99,11 +105,10 @@ HttpResponse Console::DownloadsPage(const HttpRequest& request) {
       bytes = std::to_string(shown < 0 ? 0 : shown) + " bytes";
       rows += "<tr class=\"" + Html(state) + "\"><td>" + Html(state) + "</td><td>" +
               Html(ShownUrl(task.url, false)) + "</td><td>" + Html(task.file_path) + "</td><td>" +
-              (task.state != DOWNLOAD_STATE_DOWNLOADING
-                   ? std::string()
-                   : total <= 0 ? std::string("<progress></progress> ")  // no total known
-                                : "<progress value=\"" + std::to_string(shown < 0 ? 0 : shown) +
-                                      "\" max=\"" + std::to_string(total) + "\"></progress> ") +
+              (task.state != DOWNLOAD_STATE_DOWNLOADING ? std::string()
+               : total <= 0 ? std::string("<progress></progress> ")  // no total known
+                            : "<progress value=\"" + std::to_string(shown < 0 ? 0 : shown) +
+                                  "\" max=\"" + std::to_string(total) + "\"></progress> ") +
               Html(bytes) + "</td></tr>";
     }
   }
@@ -118,12 +123,15 @@ HttpResponse Console::DownloadsPage(const HttpRequest& request) {
     part.body = table;
     return part;
   }
-  std::string body = "<p>Downloads this console runs (the device's download manager, in this "
-                     "process).</p>" + (error.empty() ? "" : "<p class=\"error\">" + Html(error) + "</p>");
+  std::string body =
+      "<p>Downloads this console runs (the device's download manager, in this "
+      "process).</p>" +
+      (error.empty() ? "" : "<p class=\"error\">" + Html(error) + "</p>");
   body += "<div id=\"tasks\">" + table + "</div>";
-  body += "<h2>Add a download</h2><form method=\"post\" class=\"record\"><label>URL <input "
-          "name=\"url\" type=\"url\" required></label> <label>file <input name=\"path\" "
-          "type=\"text\" required></label> <button type=\"submit\">download</button></form>";
+  body +=
+      "<h2>Add a download</h2><form method=\"post\" class=\"record\"><label>URL <input "
+      "name=\"url\" type=\"url\" required></label> <label>file <input name=\"path\" "
+      "type=\"text\" required></label> <button type=\"submit\">download</button></form>";
   HttpResponse response;
   response.status = status;
   response.body = Page("Downloads", body);

@@ -134,7 +134,8 @@ std::string FieldInput(const Leaf& leaf, const std::string& value, const std::st
     if (rule->kind == ValueKind::Port) input += " min=\"1\" max=\"65535\"";
     if (rule->kind == ValueKind::Flag) input += " min=\"0\" max=\"1\"";
     if (rule->kind == ValueKind::Range)
-      input += " min=\"" + std::to_string(rule->min) + "\" max=\"" + std::to_string(rule->max) + "\"";
+      input +=
+          " min=\"" + std::to_string(rule->min) + "\" max=\"" + std::to_string(rule->max) + "\"";
     input += " data-rule=\"" + Html(RuleText(*rule)) + "\"";
     kind = RuleText(*rule) + ", " + kind;
   }
@@ -144,8 +145,8 @@ std::string FieldInput(const Leaf& leaf, const std::string& value, const std::st
   }
   if (!item.empty() && item.find(',') == std::string::npos)
     input += " data-item=\"" + Html(item) + "\"";
-  return input + " aria-describedby=\"k-" + Html(leaf.name) + "\">" + "<span class=\"kind\" id=\"k-" +
-         Html(leaf.name) + "\">" + Html(kind) + "</span>";
+  return input + " aria-describedby=\"k-" + Html(leaf.name) + "\">" +
+         "<span class=\"kind\" id=\"k-" + Html(leaf.name) + "\">" + Html(kind) + "</span>";
 }
 
 // The field a tool message is about: the longest field name it names as a word.
@@ -153,8 +154,7 @@ std::string FieldOfMessage(const std::string& message, const std::vector<Leaf>& 
   std::string best;
   for (const Leaf& leaf : leaves) {
     const std::string& name = leaf.name;
-    for (size_t at = message.find(name); at != std::string::npos;
-         at = message.find(name, at + 1)) {
+    for (size_t at = message.find(name); at != std::string::npos; at = message.find(name, at + 1)) {
       const bool starts = at == 0 || !(isalnum(static_cast<unsigned char>(message[at - 1])) ||
                                        message[at - 1] == '_');
       const size_t end = at + name.size();
@@ -173,12 +173,23 @@ std::string Html(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -235,7 +246,9 @@ HttpResponse Console::Handle(const HttpRequest& request) {
 HttpResponse Console::Route(const HttpRequest& request) {
   const std::string& path = request.path;
   auto tail = [&path](const std::string& prefix) { return path.substr(prefix.size()); };
-  auto starts = [&path](const std::string& prefix) { return path.compare(0, prefix.size(), prefix) == 0; };
+  auto starts = [&path](const std::string& prefix) {
+    return path.compare(0, prefix.size(), prefix) == 0;
+  };
   if (path == "/static/console.js" || path == "/static/console.css") {
     HttpResponse asset;
     const bool script = path == "/static/console.js";
@@ -253,8 +266,8 @@ HttpResponse Console::Route(const HttpRequest& request) {
   if (path == "/changes") return ChangesPage(request);
   if (starts("/section/")) {
     if (request.method == "POST") {
-      const ToolOutput done = Tool({"set", tail("/section/"), request.Param("item"),
-                                    request.Param("value")});
+      const ToolOutput done =
+          Tool({"set", tail("/section/"), request.Param("item"), request.Param("value")});
       if (done.exit_code != kDone) {
         HttpResponse page = SectionPage(tail("/section/"));
         page.status = 400;
@@ -280,11 +293,14 @@ std::string Console::ApplyBanner() {
   if (found < 0) return Notice("error", error);
   if (found == 0) return "";
   std::string sections;
-  for (int section : pending.sections) sections += (sections.empty() ? "" : ", ") + std::to_string(section);
+  for (int section : pending.sections)
+    sections += (sections.empty() ? "" : ", ") + std::to_string(section);
   const long long left = pending.deadline - phonehost::ApplyClockNow();
   return "<div id=\"apply\" class=\"apply\" data-deadline=\"" + std::to_string(pending.deadline) +
-         "\">Applied section " + Html(sections) + ": it goes back unless confirmed, in <span "
-         "id=\"apply-left\">" + std::to_string(left > 0 ? left : 0) + "</span> s. " +
+         "\">Applied section " + Html(sections) +
+         ": it goes back unless confirmed, in <span "
+         "id=\"apply-left\">" +
+         std::to_string(left > 0 ? left : 0) + "</span> s. " +
          Button("/changes", "Confirm", {{"action", "confirm"}}, "confirm") +
          Button("/changes", "Roll back now", {{"action", "rollback"}}, "rollback") + "</div>";
 }
@@ -322,14 +338,13 @@ HttpResponse Console::Index() {
   std::set<int> held;
   for (const auto& entry : phonehost::ListLive(-1)) held.insert(entry.section);
   for (int section : held)
-    sections += "<a href=\"/section/" + std::to_string(section) + "\">" +
-                std::to_string(section) + "</a> ";
+    sections +=
+        "<a href=\"/section/" + std::to_string(section) + "\">" + std::to_string(section) + "</a> ";
   HttpResponse response;
-  response.body = Page("Settings", "<h2>Records</h2><ul>" + records + "</ul><h2>Lists</h2><ul>" +
-                                       lists + "</ul><h2>Relays</h2><ul>" + relays +
-                                       "</ul><h2>Raw sections</h2><p>" +
-                                       (sections.empty() ? "none holds a value" : sections) +
-                                       "</p>");
+  response.body =
+      Page("Settings", "<h2>Records</h2><ul>" + records + "</ul><h2>Lists</h2><ul>" + lists +
+                           "</ul><h2>Relays</h2><ul>" + relays + "</ul><h2>Raw sections</h2><p>" +
+                           (sections.empty() ? "none holds a value" : sections) + "</p>");
   return response;
 }
 
@@ -361,7 +376,8 @@ HttpResponse Console::RecordPage(const std::string& name, const HttpRequest& req
   std::map<std::string, std::string> items, defaults;
   for (const ItemRead& read : ReadsOf(*record, index < 0 ? 0 : index)) {
     std::string& list = items[read.field];
-    list += (list.empty() ? "" : ",") + std::to_string(read.section) + "." + std::to_string(read.item);
+    list +=
+        (list.empty() ? "" : ",") + std::to_string(read.section) + "." + std::to_string(read.item);
     defaults.emplace(read.field, read.def);
   }
 
@@ -389,11 +405,13 @@ HttpResponse Console::RecordPage(const std::string& name, const HttpRequest& req
         if (!one.empty()) sections.insert(std::atoi(one.c_str()));
     }
     const bool apply = !request.Param("apply").empty();
-    std::string back = "/record/" + name + "?" + (index >= 0 ? "index=" + std::to_string(index) + "&" : "") +
+    std::string back = "/record/" + name + "?" +
+                       (index >= 0 ? "index=" + std::to_string(index) + "&" : "") +
                        (reveal ? "reveal=1&" : "");
     if (words.size() == (index >= 0 ? 3u : 2u)) return Redirect(back + "note=unchanged");
     int seconds = kDefaultConfirmSeconds;
-    if (apply && (!ParseInt(request.Param("seconds"), &seconds) || seconds < 1 || seconds > 86400)) {
+    if (apply &&
+        (!ParseInt(request.Param("seconds"), &seconds) || seconds < 1 || seconds > 86400)) {
       error = "the time to confirm is 1 to 86400 seconds";
       status = 400;
     } else {
@@ -429,29 +447,33 @@ HttpResponse Console::RecordPage(const std::string& name, const HttpRequest& req
   }
   const std::string note = request.Param("note");
   if (note == "saved") saved_note = "Saved.";
-  if (note == "applied") saved_note = "Applied: confirm it before the time runs out, or it goes back.";
+  if (note == "applied")
+    saved_note = "Applied: confirm it before the time runs out, or it goes back.";
   if (note == "unchanged") saved_note = "Nothing was changed.";
 
-  std::string body = "<p>" + Html(record->summary) + " <a href=\"/describe/" + Html(name) +
-                     "\">describe</a></p>";
+  std::string body =
+      "<p>" + Html(record->summary) + " <a href=\"/describe/" + Html(name) + "\">describe</a></p>";
   if (index >= 0) {
-    body += "<form method=\"get\" class=\"index\"><label>index <input name=\"index\" type=\"number\" "
-            "value=\"" + std::to_string(index) + "\"></label> <span class=\"kind\">" +
-            Html(record->indices.Text()) + "</span>" +
-            (reveal ? "<input type=\"hidden\" name=\"reveal\" value=\"1\">" : "") +
-            "<button type=\"submit\">show</button></form>";
+    body +=
+        "<form method=\"get\" class=\"index\"><label>index <input name=\"index\" type=\"number\" "
+        "value=\"" +
+        std::to_string(index) + "\"></label> <span class=\"kind\">" + Html(record->indices.Text()) +
+        "</span>" + (reveal ? "<input type=\"hidden\" name=\"reveal\" value=\"1\">" : "") +
+        "<button type=\"submit\">show</button></form>";
   }
   body += Notice("note", saved_note);
   if (!error.empty() && error_field.empty()) body += Notice("error", error);
   body += "<form method=\"post\" class=\"record\" id=\"record\">";
-  if (index >= 0) body += "<input type=\"hidden\" name=\"index\" value=\"" + std::to_string(index) + "\">";
+  if (index >= 0)
+    body += "<input type=\"hidden\" name=\"index\" value=\"" + std::to_string(index) + "\">";
   if (reveal) body += "<input type=\"hidden\" name=\"reveal\" value=\"1\">";
   body += "<table><tr><th>field</th><th>value</th><th>factory default</th></tr>";
   for (const Leaf& leaf : leaves) {
     const auto typed = entered.find(leaf.name);
     const std::string value = typed != entered.end() ? typed->second : values[leaf.name];
     const auto item = items.find(leaf.name);
-    body += "<tr><td><label for=\"f-" + Html(leaf.name) + "\">" + Html(leaf.name) + "</label></td><td>" +
+    body += "<tr><td><label for=\"f-" + Html(leaf.name) + "\">" + Html(leaf.name) +
+            "</label></td><td>" +
             FieldInput(leaf, value, item != items.end() ? item->second : "",
                        RuleOf(*record, leaf.name));
     if (leaf.name == error_field)
@@ -462,13 +484,16 @@ HttpResponse Console::RecordPage(const std::string& name, const HttpRequest& req
   }
   body += "</table>";
   if (record->set != nullptr) {
-    body += "<p><button type=\"submit\" name=\"save\" value=\"1\">Save</button> "
-            "<button type=\"submit\" name=\"apply\" value=\"1\">Apply</button> <label>roll back "
-            "unless confirmed within <input name=\"seconds\" type=\"number\" min=\"1\" max=\"86400\" "
-            "value=\"" + std::to_string(kDefaultConfirmSeconds) + "\"> s</label></p>";
+    body +=
+        "<p><button type=\"submit\" name=\"save\" value=\"1\">Save</button> "
+        "<button type=\"submit\" name=\"apply\" value=\"1\">Apply</button> <label>roll back "
+        "unless confirmed within <input name=\"seconds\" type=\"number\" min=\"1\" max=\"86400\" "
+        "value=\"" +
+        std::to_string(kDefaultConfirmSeconds) + "\"> s</label></p>";
   }
   body += "</form>";
-  std::string link = "/record/" + name + "?" + (index >= 0 ? "index=" + std::to_string(index) + "&" : "");
+  std::string link =
+      "/record/" + name + "?" + (index >= 0 ? "index=" + std::to_string(index) + "&" : "");
   body += reveal ? "<p><a href=\"" + Html(link) + "\">mask secrets</a></p>"
                  : "<p><a href=\"" + Html(link + "reveal=1") + "\">reveal secrets</a></p>";
   HttpResponse response;
@@ -491,7 +516,8 @@ HttpResponse Console::ListPage(const std::string& name, const HttpRequest& reque
     std::vector<std::string> words = {name, action, request.Param("id")};
     if (action != "remove")
       for (const std::string& word : words_of)
-        if (!request.Param("w." + word).empty()) words.push_back(word + "=" + request.Param("w." + word));
+        if (!request.Param("w." + word).empty())
+          words.push_back(word + "=" + request.Param("w." + word));
     const ToolOutput done = Tool(words);
     if (done.exit_code == kDone) return Redirect("/list/" + name);
     error = Message(done.err);
@@ -517,16 +543,18 @@ HttpResponse Console::ListPage(const std::string& name, const HttpRequest& reque
   }
   body += "</table>";
   if (!words_of.empty()) {
-    body += "<h2>Add or change a row</h2><form method=\"post\" class=\"record\"><table>"
-            "<tr><td><label for=\"w-id\">id</label></td><td><input id=\"w-id\" name=\"id\" "
-            "type=\"number\" required></td></tr>";
+    body +=
+        "<h2>Add or change a row</h2><form method=\"post\" class=\"record\"><table>"
+        "<tr><td><label for=\"w-id\">id</label></td><td><input id=\"w-id\" name=\"id\" "
+        "type=\"number\" required></td></tr>";
     for (const std::string& word : words_of)
       body += "<tr><td><label for=\"w-" + Html(word) + "\">" + Html(word) +
               "</label></td><td><input id=\"w-" + Html(word) + "\" name=\"w." + Html(word) +
               "\" type=\"text\"></td></tr>";
-    body += "</table><p><button type=\"submit\" name=\"action\" value=\"add\">Add</button> "
-            "<button type=\"submit\" name=\"action\" value=\"set\">Set</button> <span "
-            "class=\"kind\">empty words are left out</span></p></form>";
+    body +=
+        "</table><p><button type=\"submit\" name=\"action\" value=\"add\">Add</button> "
+        "<button type=\"submit\" name=\"action\" value=\"set\">Set</button> <span "
+        "class=\"kind\">empty words are left out</span></p></form>";
   }
   HttpResponse response;
   response.status = status;
@@ -541,12 +569,18 @@ HttpResponse Console::ChangesPage(const HttpRequest& request) {
     const std::string action = request.Param("action");
     const std::string section = request.Param("section");
     std::vector<std::string> words;
-    if (action == "save") words = {"save", section};
-    else if (action == "revert") words = {"revert", section};
-    else if (action == "apply") words = {"save", section, "--confirm", request.Param("seconds")};
-    else if (action == "confirm") words = {"confirm"};
-    else if (action == "rollback") words = {"rollback"};
-    else return Plain(400, "action is save, revert, apply, confirm or rollback");
+    if (action == "save")
+      words = {"save", section};
+    else if (action == "revert")
+      words = {"revert", section};
+    else if (action == "apply")
+      words = {"save", section, "--confirm", request.Param("seconds")};
+    else if (action == "confirm")
+      words = {"confirm"};
+    else if (action == "rollback")
+      words = {"rollback"};
+    else
+      return Plain(400, "action is save, revert, apply, confirm or rollback");
     const ToolOutput done = Tool(words);
     if (done.exit_code == kDone) return Redirect("/changes");
     error = Message(done.err);
@@ -558,15 +592,17 @@ HttpResponse Console::ChangesPage(const HttpRequest& request) {
   if (sections.empty()) body += "<p>Every section is as saved.</p>";
   for (int section : sections) {
     const std::string number = std::to_string(section);
-    body += "<section class=\"pending\"><h2>Section <a href=\"/section/" + number + "\">" +
-            number + "</a></h2>" + Pre(Tool({"changes", number}).out) +
+    body += "<section class=\"pending\"><h2>Section <a href=\"/section/" + number + "\">" + number +
+            "</a></h2>" + Pre(Tool({"changes", number}).out) +
             Button("/changes", "Save", {{"action", "save"}, {"section", number}}) +
             Button("/changes", "Revert", {{"action", "revert"}, {"section", number}}) +
             "<form method=\"post\" action=\"/changes\" class=\"inline\"><input type=\"hidden\" "
             "name=\"action\" value=\"apply\"><input type=\"hidden\" name=\"section\" value=\"" +
-            number + "\"><button type=\"submit\">Apply</button> <label>roll back unless "
+            number +
+            "\"><button type=\"submit\">Apply</button> <label>roll back unless "
             "confirmed within <input name=\"seconds\" type=\"number\" min=\"1\" max=\"86400\" "
-            "value=\"" + std::to_string(kDefaultConfirmSeconds) + "\"> s</label></form></section>";
+            "value=\"" +
+            std::to_string(kDefaultConfirmSeconds) + "\"> s</label></form></section>";
   }
   (void)changes;
   HttpResponse response;
@@ -580,10 +616,11 @@ HttpResponse Console::SectionPage(const std::string& section) {
   if (!ParseInt(section, &number) || number < 0) return Plain(404, "no such section");
   const ToolOutput shown = Tool({"show", section});
   std::string body = Pre(shown.exit_code == kDone ? shown.out : Message(shown.err));
-  body += "<h2>Set an item (live until saved)</h2><form method=\"post\" class=\"record\">"
-          "<label>item <input name=\"item\" type=\"number\" min=\"0\" required></label> "
-          "<label>value <input name=\"value\" type=\"text\"></label> "
-          "<button type=\"submit\">Set</button></form>";
+  body +=
+      "<h2>Set an item (live until saved)</h2><form method=\"post\" class=\"record\">"
+      "<label>item <input name=\"item\" type=\"number\" min=\"0\" required></label> "
+      "<label>value <input name=\"value\" type=\"text\"></label> "
+      "<button type=\"submit\">Set</button></form>";
   HttpResponse response;
   response.body = Page("Section " + section, body);
   return response;
@@ -608,11 +645,12 @@ HttpResponse Console::RelayPage(const std::string& name) {
   for (const char* relay : kRelayNames)
     menu += std::string("<a href=\"/relay/") + relay + "\">" + relay + "</a> ";
   const ToolOutput status = Tool({"relay", "status", name});
-  std::string body = "<p>" + menu + "</p>" + Pre(status.out + Message(status.err)) +
-                     "<p class=\"legend\"><span class=\"in\">inside</span> <span class=\"part\">"
-                     "part of the hour</span> <span class=\"out\">outside</span> <span "
-                     "class=\"holiday\">holiday</span>; hover a cell for the rule that decides</p>" +
-                     svg + "<p><a href=\"/list/schedule\">schedules</a></p>";
+  std::string body =
+      "<p>" + menu + "</p>" + Pre(status.out + Message(status.err)) +
+      "<p class=\"legend\"><span class=\"in\">inside</span> <span class=\"part\">"
+      "part of the hour</span> <span class=\"out\">outside</span> <span "
+      "class=\"holiday\">holiday</span>; hover a cell for the rule that decides</p>" +
+      svg + "<p><a href=\"/list/schedule\">schedules</a></p>";
   HttpResponse response;
   response.body = Page("Relay " + name, body);
   return response;

@@ -15,11 +15,16 @@ constexpr int kMostReaders = 8;  // of the server's sixteen threads, the rest se
 
 const char* ChangeName(phonehost::StoreChange::Kind kind) {
   switch (kind) {
-    case phonehost::StoreChange::Kind::kSet: return "set";
-    case phonehost::StoreChange::Kind::kRemoved: return "removed";
-    case phonehost::StoreChange::Kind::kSaved: return "saved";
-    case phonehost::StoreChange::Kind::kPowerCycle: return "power cycle";
-    case phonehost::StoreChange::Kind::kFactoryReset: return "factory reset";
+    case phonehost::StoreChange::Kind::kSet:
+      return "set";
+    case phonehost::StoreChange::Kind::kRemoved:
+      return "removed";
+    case phonehost::StoreChange::Kind::kSaved:
+      return "saved";
+    case phonehost::StoreChange::Kind::kPowerCycle:
+      return "power cycle";
+    case phonehost::StoreChange::Kind::kFactoryReset:
+      return "factory reset";
   }
   return "";
 }
@@ -80,8 +85,8 @@ void Events::Stop() {
 void Events::Post(const std::string& name, const std::string& json) {
   std::lock_guard<std::mutex> lock(mutex_);
   const uint64_t number = next_++;
-  kept_.emplace_back(number, "id: " + std::to_string(number) + "\nevent: " + name +
-                                 "\ndata: " + json + "\n\n");
+  kept_.emplace_back(
+      number, "id: " + std::to_string(number) + "\nevent: " + name + "\ndata: " + json + "\n\n");
   if (kept_.size() > kKeptEvents) kept_.pop_front();
   changed_.notify_all();
 }
@@ -96,8 +101,7 @@ std::string Events::Next(uint64_t* seen, int wait_ms) {
   changed_.wait_for(lock, std::chrono::milliseconds(wait_ms),
                     [&] { return stopping_.load() || next_ - 1 > *seen; });
   std::string out;
-  if (!kept_.empty() && kept_.front().first > *seen + 1)
-    out = "event: gap\ndata: {}\n\n";
+  if (!kept_.empty() && kept_.front().first > *seen + 1) out = "event: gap\ndata: {}\n\n";
   for (const auto& event : kept_) {
     if (event.first <= *seen) continue;
     out += event.second;

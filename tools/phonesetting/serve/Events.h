@@ -20,8 +20,8 @@ class Events {
  public:
   Events() = default;
   ~Events() { Stop(); }
-  // Starts listening to the bus and returns once it does; false when it cannot. The values of items for which
-  // `secret(section, item)` holds are sent masked.
+  // Starts listening to the bus and returns once it does; false when it cannot. The values of items
+  // for which `secret(section, item)` holds are sent masked.
   bool Start(std::function<bool(int section, int item)> secret);
   void Stop();
 

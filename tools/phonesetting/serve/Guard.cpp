@@ -13,8 +13,7 @@ namespace {
 bool SameSecret(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   unsigned char differ = 0;
-  for (size_t i = 0; i < a.size(); ++i)
-    differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+  for (size_t i = 0; i < a.size(); ++i) differ |= static_cast<unsigned char>(a[i] ^ b[i]);
   return differ == 0;
 }
 
@@ -64,8 +63,7 @@ std::string RandomHex() {
   return hex;
 }
 
-Guard::Guard(const std::string& address, int port)
-    : token_(RandomHex()), session_(RandomHex()) {
+Guard::Guard(const std::string& address, int port) : token_(RandomHex()), session_(RandomHex()) {
   const std::string port_text = std::to_string(port);
   const bool v6 = address.find(':') != std::string::npos;
   link_host_ = (v6 ? "[" + address + "]" : address) + ":" + port_text;

@@ -20,10 +20,14 @@ constexpr int kCell = 26, kRow = 24, kLabel = 96, kTop = 20;
 
 const char* WhyText(ps::relay_decision::Why why) {
   switch (why) {
-    case ps::relay_decision::Why::kRuleMatches: return "inside";
-    case ps::relay_decision::Why::kHoliday: return "a holiday: shut";
-    case ps::relay_decision::Why::kNoRules: return "no schedule loaded: shut";
-    case ps::relay_decision::Why::kNoRuleMatches: return "no rule matches: shut";
+    case ps::relay_decision::Why::kRuleMatches:
+      return "inside";
+    case ps::relay_decision::Why::kHoliday:
+      return "a holiday: shut";
+    case ps::relay_decision::Why::kNoRules:
+      return "no schedule loaded: shut";
+    case ps::relay_decision::Why::kNoRuleMatches:
+      return "no rule matches: shut";
   }
   return "";
 }
@@ -48,11 +52,12 @@ std::string RelayWeekSvg(const std::string& relay_name, std::string* error) {
   const bool asks_holiday = ps::relay_decision::AsksHoliday(relay->cloud, relay->index);
 
   const int width = kLabel + 24 * kCell, height = kTop + kDays * kRow;
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"week\" id=\"week\" "
-                    "role=\"img\" width=\"" + std::to_string(width) + "\" height=\"" +
-                    std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
-                    std::to_string(height) + "\"><title>relay " + Html(relay->name) +
-                    ", a week by hour</title>";
+  std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"week\" id=\"week\" "
+      "role=\"img\" width=\"" +
+      std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
+      std::to_string(width) + " " + std::to_string(height) + "\"><title>relay " +
+      Html(relay->name) + ", a week by hour</title>";
   for (int hour = 0; hour < 24; hour += 3)
     svg += "<text class=\"hour\" x=\"" + std::to_string(kLabel + hour * kCell + 2) +
            "\" y=\"14\">" + Two(hour) + "</text>";
@@ -86,11 +91,14 @@ std::string RelayWeekSvg(const std::string& relay_name, std::string* error) {
       const std::string cls = std::string(state) + (holiday && asks_holiday ? " holiday" : "");
       svg += "<rect class=\"" + cls + "\" data-day=\"" + date + "\" data-hour=\"" +
              std::to_string(hour) + "\" data-state=\"" + state + "\" x=\"" +
-             std::to_string(kLabel + hour * kCell) + "\" y=\"" + std::to_string(y) +
-             "\" width=\"" + std::to_string(kCell - 2) + "\" height=\"" +
-             std::to_string(kRow - 2) + "\"><title>" + Html(date + " " + Two(hour) + ":00-" +
-             Two(hour) + ":59: " + (inside == 60 ? "inside, " : inside > 0 ? "partly inside, " : "") +
-             reason) + "</title></rect>";
+             std::to_string(kLabel + hour * kCell) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+             std::to_string(kCell - 2) + "\" height=\"" + std::to_string(kRow - 2) + "\"><title>" +
+             Html(date + " " + Two(hour) + ":00-" + Two(hour) + ":59: " +
+                  (inside == 60 ? "inside, "
+                   : inside > 0 ? "partly inside, "
+                                : "") +
+                  reason) +
+             "</title></rect>";
     }
   }
   return svg + "</svg>";

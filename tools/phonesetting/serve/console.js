@@ -59,7 +59,10 @@
       left.textContent = String(seconds);
       if (seconds <= 0) {
         clearInterval(timer);
-        setTimeout(() => location.replace(location.pathname + location.search), 1500);
+        const again = new URLSearchParams(location.search);
+        again.delete("note");
+        const query = again.toString();
+        setTimeout(() => location.replace(location.pathname + (query ? "?" + query : "")), 1500);
       }
     };
     const timer = setInterval(tick, 500);

@@ -128,8 +128,8 @@ int SaveWithConfirm(Context& context, int section, const std::string& seconds_te
   int seconds = 0;
   if (!ParseInt(seconds_text, &seconds) || seconds < 1 || seconds > kMaxConfirmSeconds)
     return BadUsage(context, "--confirm takes seconds from 1 to " +
-                                 std::to_string(kMaxConfirmSeconds) + ", not \"" +
-                                 seconds_text + "\"");
+                                 std::to_string(kMaxConfirmSeconds) + ", not \"" + seconds_text +
+                                 "\"");
   std::string error;
   if (phonehost::ApplyWithConfirm(section, seconds, &error) != 0) return Failed(context, error);
   const bool watched = StartDeadlineWatcher();

@@ -64,13 +64,15 @@ int RunServe(cli::Context& context, const cli::Args& given) {
   int port = 0;
   if (cli::TakeOption(&args, "--port", &port_text, &missing) &&
       (!cli::ParseInt(port_text, &port) || port < 0 || port > 65535))
-    return cli::BadUsage(context, "--port takes 0 to 65535 (0: any free port), not \"" +
-                                      port_text + "\"");
+    return cli::BadUsage(context,
+                         "--port takes 0 to 65535 (0: any free port), not \"" + port_text + "\"");
   if (!missing) listen = cli::TakeOption(&args, "--listen", &address, &missing);
   if (missing || !args.empty()) return cli::BadUsage(context, kUsage);
   if (listen && !NumericAddress(address))
-    return cli::BadUsage(context, "--listen takes an address of this machine (192.0.2.7, ::1), "
-                                  "not \"" + address + "\"");
+    return cli::BadUsage(context,
+                         "--listen takes an address of this machine (192.0.2.7, ::1), "
+                         "not \"" +
+                             address + "\"");
   if (context.shell) return cli::Failed(context, "serve runs on its own, not in the shell");
 
   std::string why;
@@ -93,7 +95,9 @@ int RunServe(cli::Context& context, const cli::Args& given) {
   cli::Console pages(&guard, &events, context.at);
   console = &pages;
   const std::set<std::pair<int, int>> secrets = cli::SecretItems();
-  if (!events.Start([&secrets](int section, int item) { return secrets.count({section, item}) != 0; })) {
+  if (!events.Start([&secrets](int section, int item) {
+        return secrets.count({section, item}) != 0;
+      })) {
     calls->close(server);
     return cli::Failed(context, "cannot listen to the store's changes");
   }
