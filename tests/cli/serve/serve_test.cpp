@@ -182,6 +182,17 @@ TEST(Serve, ShowsSecretsMaskedUntilRevealed) {
   ASSERT_TRUE(masked);
   EXPECT_EQ(masked->body.find("hunter2secret"), std::string::npos);
   EXPECT_NE(masked->body.find("********"), std::string::npos);
+  EXPECT_NE(masked->body.find("name=\"f.text_17\" value=\"********\" type=\"password\""),
+            std::string::npos);
+  // The form sent back as shown changes only what was typed, never the credential into stars.
+  auto posted = console.Client().Post(
+      "/record/pppoe", {{"Cookie", cookie}, {"Origin", "http://" + console.host()}},
+      "f.text_16=someone&f.text_17=********&save=1", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->status, 303);
+  const std::string stored = RunTool(home.path(), {"pppoe", "show", "--reveal"}).out;
+  EXPECT_NE(stored.find("text_16=someone\n"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("text_17=hunter2secret\n"), std::string::npos) << stored;
   auto revealed = console.Client().Get("/record/pppoe?reveal=1", {{"Cookie", cookie}});
   ASSERT_TRUE(revealed);
   EXPECT_NE(revealed->body.find("hunter2secret"), std::string::npos);

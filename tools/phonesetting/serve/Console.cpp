@@ -16,6 +16,7 @@
 #include "host/store/confirmed_apply.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/records/Records.h"
+#include "tools/phonesetting/records/SecretRecords.h"
 #include "tools/phonesetting/serve/Assets.h"
 #include "tools/phonesetting/verbs/Apply.h"
 #include "tools/phonesetting/verbs/Describe.h"
@@ -102,7 +103,7 @@ std::vector<int> ChangedSections() {
 
 // A leaf's input: its kind, width and value rule from the description.
 std::string FieldInput(const Leaf& leaf, const std::string& value, const std::string& item,
-                       const FieldRule* rule) {
+                       const FieldRule* rule, bool masked) {
   const FieldDescription& field = *leaf.field;
   std::string input = "<input id=\"f-" + Html(leaf.name) + "\" name=\"f." + Html(leaf.name) +
                       "\" value=\"" + Html(value) + "\"";
@@ -113,7 +114,9 @@ std::string FieldInput(const Leaf& leaf, const std::string& value, const std::st
       kind = "number";
       break;
     case FieldKind::Text:
-      input += " type=\"text\" maxlength=\"" + std::to_string(field.width - 1) + "\"";
+      // A credential shown masked: typing replaces it, leaving it keeps the stored one.
+      input += masked ? " type=\"password\" autocomplete=\"off\"" : " type=\"text\"";
+      input += " maxlength=\"" + std::to_string(field.width - 1) + "\"";
       kind = "text, at most " + std::to_string(field.width - 1);
       break;
     case FieldKind::Bytes:
@@ -475,7 +478,7 @@ HttpResponse Console::RecordPage(const std::string& name, const HttpRequest& req
     body += "<tr><td><label for=\"f-" + Html(leaf.name) + "\">" + Html(leaf.name) +
             "</label></td><td>" +
             FieldInput(leaf, value, item != items.end() ? item->second : "",
-                       RuleOf(*record, leaf.name));
+                       RuleOf(*record, leaf.name), !reveal && values[leaf.name] == kMaskedSecret);
     if (leaf.name == error_field)
       body += "<span class=\"error field-error\" role=\"alert\">" + Html(error) + "</span>";
     const auto described = defaults.find(leaf.name);
