@@ -1,7 +1,7 @@
 // CPhoneSetting: the programmable keys' factory default types and accounts (section 39).
 #include "platform/runtime.h"
 #include "settings/Binding.h"
-#include "settings/KeyMap.h"
+#include "settings/tables/KeyMap.h"
 #include "settings/PhoneSetting.h"
 
 #include "settings/tables/KeyDefaultsTables.h"

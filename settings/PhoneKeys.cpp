@@ -6,7 +6,7 @@
 #include "platform/runtime.h"
 #include "platform/store_lists.h"
 #include "settings/Binding.h"
-#include "settings/KeyMap.h"
+#include "settings/tables/KeyMap.h"
 #include "settings/KeyText.h"
 #include "settings/PhoneSetting.h"
 
@@ -24,26 +24,13 @@ bool CheckKeyRecord(const KeyOperation& operation, const SETTING_DATA_T* data) {
   return false;
 }
 
-// The operation's rows for keys of field order `order`, null when it binds none.
-const KeyRows* RowsFor(const KeyOperation& operation, ItemOrder order) {
-  for (const KeyRows* rows = operation.bound; rows != operation.bound + operation.bound_count; ++rows)
-    if (rows->order == order) return rows;
-  return nullptr;
-}
-
 // Runs the operation's rows for the key data->key_num when it binds that key; false when it
 // does not. `place` receives the key's place when it does.
 bool RunKeyRows(const KeyOperation& operation, SETTING_DATA_T* data, KeyPlace* place) {
-  const Sides other_side = operation.setter ? Sides::kGetOnly : Sides::kSetOnly;
-  for (const ps::keys::KeyRange& range : ps::keys::kKeyRanges) {
-    if (!ps::keys::InRange(range, data->key_num) || range.sides == other_side) continue;
-    const KeyRows* rows = RowsFor(operation, range.order);
-    if (rows == nullptr) continue;
-    *place = ps::keys::PlaceIn(range, data->key_num);
-    rows->run(data->key_data, place->section, place->base);
-    return true;
-  }
-  return false;
+  const KeyRows* rows = KeyRowsFor(operation, data->key_num, place);
+  if (rows == nullptr) return false;
+  rows->run(data->key_data, place->section, place->base);
+  return true;
 }
 
 int RunKeyGetter(const KeyOperation& operation, SETTING_DATA_T* data) {

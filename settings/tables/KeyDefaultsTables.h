@@ -5,7 +5,7 @@
 
 #include "platform/runtime.h"
 #include "settings/Binding.h"
-#include "settings/KeyMap.h"
+#include "settings/tables/KeyMap.h"
 #include "settings/PhoneSetting.h"
 
 namespace ps::tables::key_defaults {

@@ -6,7 +6,7 @@
 #include "platform/runtime.h"
 #include "platform/store_lists.h"
 #include "settings/Binding.h"
-#include "settings/KeyMap.h"
+#include "settings/tables/KeyMap.h"
 #include "settings/KeyText.h"
 #include "settings/PhoneSetting.h"
 
@@ -81,8 +81,17 @@ constexpr ps::Row kKeySetterTail[] = {
 struct KeyRows {
   ItemOrder order;
   int (*run)(void* record, int section, int base);
+  const ps::Row* rows;  // the table `run` runs, for views that describe it
+  size_t row_count;
 };
-#define KEY_ROWS(order, table) {ItemOrder::order, &ps::Run<table>}
+// Only the library runs the rows; a view that includes this header describes them.
+#ifdef PS_BUILDING_LIBRARY
+#define KEY_RUN(table) &ps::Run<table>
+#else
+#define KEY_RUN(table) nullptr
+#endif
+#define KEY_ROWS(order, table) \
+  {ItemOrder::order, KEY_RUN(table), table, sizeof(table) / sizeof(table[0])}
 
 // One key operation: the field orders it binds, and its line for a null record.
 struct KeyOperation {
@@ -121,6 +130,21 @@ constexpr KeyOperation kGetFunckey = KEY_OPERATION(false, "GetFuncKey failed, th
 constexpr KeyOperation kSetFunckey = KEY_OPERATION(true, "SetFunckey failed, the buffer is NULL.", kSetFunckeyRows);
 constexpr KeyOperation kGetSoftkey = KEY_OPERATION(false, "GetSoftkey failed, the buffer is NULL.", kGetSoftkeyRowsByOrder);
 constexpr KeyOperation kSetSoftkey = KEY_OPERATION(true, "SetSoftkey failed, the buffer is NULL.", kSetSoftkeyRowsByOrder);
+
+// The rows an operation runs for key `n`, and the key's place; null when it binds no such key.
+inline const KeyRows* KeyRowsFor(const KeyOperation& operation, int32_t n, KeyPlace* place) {
+  const Sides other_side = operation.setter ? Sides::kGetOnly : Sides::kSetOnly;
+  for (const ps::keys::KeyRange& range : ps::keys::kKeyRanges) {
+    if (!ps::keys::InRange(range, n) || range.sides == other_side) continue;
+    for (const KeyRows* rows = operation.bound; rows != operation.bound + operation.bound_count;
+         ++rows) {
+      if (rows->order != range.order) continue;
+      *place = ps::keys::PlaceIn(range, n);
+      return rows;
+    }
+  }
+  return nullptr;
+}
 
 }  // namespace ps::tables::keys
 

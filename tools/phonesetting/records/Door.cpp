@@ -96,7 +96,7 @@ const cli::RecordDescription kDoorTavo = {
     "door-tavo", "the TAVO device data", cli::kNoIndex, sizeof(DOORSETTING_TAVO),
     [](int, void* r) { return Door()->GetTavoDeviceData(As<DOORSETTING_TAVO>(r)); },
     [](int, void* r) { return Door()->SetTavoDeviceData(As<DOORSETTING_TAVO>(r)); },
-    {CLI_READONLY_FIELD(DOORSETTING_TAVO, text_466)},
+    {},
     {Rows(rows::kGetTavoDeviceData)},
     {Rows(rows::kSetTavoDeviceData)}};
 PS_CLI_RECORD(kDoorTavo);

@@ -160,6 +160,12 @@ int RunDoorCloud(cli::Context& c, const cli::Args& a) { return RunSecretRecord(c
 }  // namespace
 
 // Registered with their descriptions, which `describe` reads.
+const bool kDoorSecretsMarked = [] {
+  cli::MarkSecrets(kDoorPassword.record, kDoorPassword.secret_fields);
+  cli::MarkSecrets(kDoorWebRelay.record, kDoorWebRelay.secret_fields);
+  cli::MarkSecrets(kDoorCloud.record, kDoorCloud.secret_fields);
+  return true;
+}();
 const cli::Registrar kDoorPasswordVerb({"door-password", "show [--reveal] | set FIELD=VALUE...",
                                         "the door passwords (masked unless --reveal)",
                                         RunDoorPassword, &kDoorPassword});

@@ -150,6 +150,10 @@ struct Part {
   size_t offset;
   const char* name;  // null: each row names its own field
   size_t width = 0;  // of the named field in the tool's record; 0: as the row gives it
+  // For rows the index picks (a key's rows by its number): the rows, section and base the
+  // getter runs for `index` (false for none), and every table it may pick, for the fields.
+  bool (*pick)(int index, Part* rows, int* section, int* base) = nullptr;
+  std::vector<Part> (*all)() = nullptr;
 };
 
 // A table whose rows name their fields, over the tool's record as it stands.
@@ -173,6 +177,9 @@ struct FieldRule {
   ValueKind kind;
   int min = 0, max = 0;         // Range
   const char* choices = nullptr;  // Choice: "0|1|2", the values a text or number may take
+  // Choice from the store: the values as the store lists them now (a key type list); while
+  // it lists none, any value goes.
+  std::string (*choices_of)() = nullptr;
 };
 
 // One store read behind a field, as the getter's rows make it.
@@ -210,6 +217,11 @@ struct RecordDescription {
 const std::vector<FieldDescription>& FieldsOf(const RecordDescription& record);
 // The store reads of record `index`'s getter rows, in call order, with the field each fills.
 std::vector<ItemRead> ReadsOf(const RecordDescription& record, int index);
+// Marks `fields` of `record` as secrets, which its verb masks unless --reveal is given; done
+// by the registrars of records holding credentials.
+void MarkSecrets(const RecordDescription& record, const std::vector<std::string>& fields);
+// Whether a field of the record holds a secret.
+bool IsSecretField(const RecordDescription& record, const std::string& field);
 // The rule of a field, or null.
 const FieldRule* RuleOf(const RecordDescription& record, const std::string& field);
 // "an IPv4 address", "0 or 1", "1..65535": what a kind lets through, for messages.

@@ -125,6 +125,7 @@ int RunSecretRecord(Context& context, const Args& args) {
 
 SecretRecordRegistrar::SecretRecordRegistrar(const SecretRecordDescription* description) {
   static std::deque<std::string> usages;  // the table keeps pointers into these texts
+  MarkSecrets(description->record, description->secrets);
   usages.push_back(std::string("show [--reveal]") +
                    (description->record.set ? " | set FIELD=VALUE..." : ""));
   Registrar registrar({description->record.name, usages.back().c_str(),

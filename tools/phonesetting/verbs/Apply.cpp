@@ -67,7 +67,14 @@ int RunConfirm(Context& context, const Args& args) {
                SectionList(pending.sections).c_str());
   return kDone;
 }
-PS_CLI_COMMAND("confirm", "", "keep the apply of `save SECTION --confirm SECONDS`", RunConfirm);
+const VerbInfo kConfirmVerb = {
+    "Keeps what `save SECTION --confirm SECONDS` saved: the state before it is dropped, and\n"
+    "nothing goes back at the deadline. Exit 1 when no apply waits for a confirm.\n",
+    "save 17 --confirm 90\nconfirm\n",
+    {},
+    {""}};
+PS_CLI_VERB("confirm", "", "keep the apply of `save SECTION --confirm SECONDS`", RunConfirm,
+            kConfirmVerb);
 
 int RunRollback(Context& context, const Args& args) {
   if (args.size() == 1 && args[0] == "--when-due") return WaitForDeadline(context);
@@ -82,9 +89,17 @@ int RunRollback(Context& context, const Args& args) {
                SectionList(pending.sections).c_str());
   return kDone;
 }
-PS_CLI_COMMAND("rollback", "[--when-due]",
-               "put back the state before an unconfirmed apply (--when-due: at its deadline)",
-               RunRollback);
+const VerbInfo kRollbackVerb = {
+    "Puts every section of the apply that waits for a confirm back as it was saved before it,\n"
+    "now. With --when-due, waits for the apply's deadline first and ends early when it is\n"
+    "confirmed (`save --confirm` starts one such process by itself). Exit 1 when no apply\n"
+    "waits for a confirm.\n",
+    "save 17 --confirm 90\nrollback\n",
+    {},
+    {""}};
+PS_CLI_VERB("rollback", "[--when-due]",
+            "put back the state before an unconfirmed apply (--when-due: at its deadline)",
+            RunRollback, kRollbackVerb);
 
 }  // namespace
 

@@ -93,9 +93,16 @@ int RunChanges(cli::Context& context, const cli::Args& args) {
   }
   return cli::kDone;
 }
-PS_CLI_COMMAND("changes", "[SECTION]",
-               "live items that differ from saved: what a save keeps, a power cycle loses",
-               RunChanges);
+const cli::VerbInfo kChangesVerb = {
+    "Lists the live items that differ from the saved ones: what a save would make durable,\n"
+    "or a power cycle lose. Lines are in the export format (import reads them); an item\n"
+    "removed by reset is a # line with its saved value. Changes nothing.\n",
+    "changes\nchanges 51\n--json changes\n",
+    {{"", 1, ::cli::JsonForm::kDocument, false}},
+    {""}};
+PS_CLI_VERB("changes", "[SECTION]",
+            "live items that differ from saved: what a save keeps, a power cycle loses",
+            RunChanges, kChangesVerb);
 
 int RunRevert(cli::Context& context, const cli::Args& args) {
   if (args.empty() || args.size() > 2) return cli::BadUsage(context, "usage: revert SECTION [ITEM]");
@@ -120,8 +127,15 @@ int RunRevert(cli::Context& context, const cli::Args& args) {
                cli::Counted(reverted, "item").c_str(), section);
   return cli::kDone;
 }
-PS_CLI_COMMAND("revert", "SECTION [ITEM]",
-               "live items back to their saved values, without a power cycle", RunRevert);
+const cli::VerbInfo kRevertVerb = {
+    "Puts the live items of a section (or one item) back to their saved values, without a\n"
+    "power cycle; an item that has no saved value is removed.\n",
+    "revert 51\nrevert 51 542\n",
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"77"}};
+PS_CLI_VERB("revert", "SECTION [ITEM]",
+            "live items back to their saved values, without a power cycle", RunRevert, kRevertVerb);
 
 int RunReset(cli::Context& context, const cli::Args& args) {
   if (args.size() != 2) return cli::BadUsage(context, "usage: reset SECTION ITEM");
@@ -140,9 +154,16 @@ int RunReset(cli::Context& context, const cli::Args& args) {
                section);
   return cli::kDone;
 }
-PS_CLI_COMMAND("reset", "SECTION ITEM",
-               "remove an item, so that its factory default answers again (live until saved)",
-               RunReset);
+const cli::VerbInfo kResetVerb = {
+    "Removes one live item, so that its factory default answers again; save its section to\n"
+    "make that durable.\n",
+    "reset 51 542\nsave 51\n",
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"77 1"}};
+PS_CLI_VERB("reset", "SECTION ITEM",
+            "remove an item, so that its factory default answers again (live until saved)",
+            RunReset, kResetVerb);
 
 }  // namespace
 

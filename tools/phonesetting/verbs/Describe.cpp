@@ -81,6 +81,7 @@ void PrintRecordFields(FILE* out, const RecordDescription& record) {
     if (item.empty()) item = record.reads.empty() ? "?" : "-";
     std::string notes;
     if (!leaf.field->writable && record.set != nullptr) notes += "  (shown, not set)";
+    if (IsSecretField(record, leaf.name)) notes += "  (secret: masked unless --reveal)";
     if (const FieldRule* rule = RuleOf(record, leaf.name)) notes += "  " + RuleText(*rule);
     std::fprintf(out, "  %-22s %-7s %5s  %-18s %-9s %5s  %s%s\n", leaf.name.c_str(),
                  TypeText(*leaf.field).c_str(), WidthText(*leaf.field).c_str(), call.c_str(),
@@ -196,9 +197,15 @@ int RunDescribe(Context& context, const Args& args) {
   PrintRecordFields(context.out, *record);
   return kDone;
 }
-PS_CLI_COMMAND("describe", "RECORD|LIST",
-               "a record's fields (type, width, default, store item), a list's words",
-               RunDescribe);
+const cli::VerbInfo kDescribeVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"account"}};
+PS_CLI_VERB("describe", "RECORD|LIST",
+            "a record's fields (type, width, default, store item), a list's words",
+            RunDescribe, kDescribeVerb);
 
 }  // namespace
 }  // namespace cli

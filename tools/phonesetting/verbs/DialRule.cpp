@@ -186,5 +186,13 @@ int RunDialRule(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("dialrule", "now|replace list | add FIELD=VALUE... | set N FIELD=VALUE... | delete N",
-               "dial-now and dial-replace rules; a delete moves the later rules down", RunDialRule);
+const cli::VerbInfo kDialruleVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 2, ::cli::JsonForm::kList, false},
+     {"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"now list"}};
+PS_CLI_VERB("dialrule", "now|replace list | add FIELD=VALUE... | set N FIELD=VALUE... | delete N",
+            "dial-now and dial-replace rules; a delete moves the later rules down",
+            RunDialRule, kDialruleVerb);

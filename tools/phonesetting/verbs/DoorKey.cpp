@@ -244,6 +244,13 @@ int FindStoredDoorKey(const std::string& ref, DOOR_KEY_T* key, std::string* what
 
 }  // namespace cli
 
-PS_CLI_COMMAND("doorkey", "pin|card list | add ID ... | set ID ... | delete ID",
-               "private PIN keys and IC cards in the store (PINs masked unless --reveal)",
-               RunDoorKey);
+const cli::VerbInfo kDoorkeyVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 2, ::cli::JsonForm::kList, false},
+     {"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"pin list"}};
+PS_CLI_VERB("doorkey", "pin|card list | add ID ... | set ID ... | delete ID",
+            "private PIN keys and IC cards in the store (PINs masked unless --reveal)",
+            RunDoorKey, kDoorkeyVerb);

@@ -311,7 +311,17 @@ int RunDownload(cli::Context& context, const cli::Args& given) {
 
 }  // namespace
 
-PS_CLI_COMMAND("download",
-               "add URL PATH [--type 0-3] [--valid S] [--max-size B] [--wait|--no-wait]|status [URL [PATH]]|"
-               "expire URL PATH|clean|limits",
-               "background downloads: queue, watch, expire, clean up", RunDownload);
+const cli::VerbInfo kDownloadVerb = {
+    "A one-shot add waits for its file (a progress bar on a terminal), since nothing would\n"
+    "fetch it once the process has gone; in shell an add is queued unless --wait is given,\n"
+    "and --no-wait is taken only there. Exit status of add: 0 fetched, 1 failed.\n",
+    "download add http://host/file /tmp/file\nshell   (then: download add URL PATH --no-wait)\n",
+    {{"status", 1, ::cli::JsonForm::kList, false},
+     {"limits", 1, ::cli::JsonForm::kList, false},
+     {"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"status", "limits", "clean"}};
+PS_CLI_VERB("download",
+            "add URL PATH [--type 0-3] [--valid S] [--max-size B] [--wait|--no-wait]|status [URL [PATH]]|"
+            "expire URL PATH|clean|limits",
+            "background downloads: queue, watch, expire, clean up", RunDownload, kDownloadVerb);

@@ -45,5 +45,11 @@ int RunHoliday(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("holiday", "add DATE | list | remove DATE", "the holiday calendar (relays A and B)",
-               RunHoliday);
+const cli::VerbInfo kHolidayVerb = {
+    "Holidays close relays A and B for the whole day.\n",
+    "holiday add 2025-12-25\nholiday list\n",
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"list"}};
+PS_CLI_VERB("holiday", "add DATE | list | remove DATE", "the holiday calendar (relays A and B)",
+            RunHoliday, kHolidayVerb);

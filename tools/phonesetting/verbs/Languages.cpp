@@ -84,9 +84,17 @@ int RunLanguage(cli::Context& context, const cli::Args& args) {
   }
   return cli::BadUsage(context, kLanguageUsage);
 }
-PS_CLI_COMMAND("language", "list | first NAME | show | set NAME",
-               "languages offered (list; first puts NAME at the head), the language chosen",
-               RunLanguage);
+const cli::VerbInfo kLanguageVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 1, ::cli::JsonForm::kDocument, false},
+     {"first", 1, ::cli::JsonForm::kDocument, false},
+     {"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"list", "show"}};
+PS_CLI_VERB("language", "list | first NAME | show | set NAME",
+            "languages offered (list; first puts NAME at the head), the language chosen",
+            RunLanguage, kLanguageVerb);
 
 int RunTimeZone(cli::Context& context, const cli::Args& args) {
   if (args.size() != 1 || args[0] != "list") return cli::BadUsage(context, "usage: timezone list");
@@ -97,6 +105,13 @@ int RunTimeZone(cli::Context& context, const cli::Args& args) {
   FreeList(head);
   return cli::kDone;
 }
-PS_CLI_COMMAND("timezone", "list", "time zones the device offers", RunTimeZone);
+const cli::VerbInfo kTimezoneVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 1, ::cli::JsonForm::kDocument, false},
+     {"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"list"}};
+PS_CLI_VERB("timezone", "list", "time zones the device offers", RunTimeZone, kTimezoneVerb);
 
 }  // namespace

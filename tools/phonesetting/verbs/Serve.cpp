@@ -136,7 +136,18 @@ int RunServe(cli::Context& context, const cli::Args& given) {
   if (!ok && g_stop == 0) return cli::Failed(context, "the console's server stopped");
   return cli::kDone;
 }
-PS_CLI_COMMAND("serve", "[--port N] [--listen ADDRESS]",
-               "the settings in a browser: a local console on 127.0.0.1", RunServe);
+const cli::VerbInfo kServeVerb = {
+    "Serves the settings as pages in a browser until interrupted: a form per record, the\n"
+    "lists, pending changes with save, revert and apply with confirm, raw sections, describe,\n"
+    "each relay's week, card checks and downloads, with every store change shown live.\n"
+    "Prints one link with a one-time token: the first request with it signs the browser in\n"
+    "(a session cookie); every other request needs that cookie. Listens on 127.0.0.1 (any\n"
+    "free port unless --port) unless --listen names another address of this machine, which\n"
+    "it warns about: the link is then the only guard, over plain HTTP.\n",
+    "serve\nserve --port 8080\n",
+    {},
+    {}};
+PS_CLI_VERB("serve", "[--port N] [--listen ADDRESS]",
+            "the settings in a browser: a local console on 127.0.0.1", RunServe, kServeVerb);
 
 }  // namespace

@@ -31,4 +31,10 @@ int RunSoftkey(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("softkey", "list", "the softkey types the library hands out", RunSoftkey);
+const cli::VerbInfo kSoftkeyVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"list"}};
+PS_CLI_VERB("softkey", "list", "the softkey types the library hands out", RunSoftkey, kSoftkeyVerb);

@@ -58,7 +58,12 @@ int RunVersion(cli::Context& context, const cli::Args& args) {
   }
   return cli::kDone;
 }
-PS_CLI_COMMAND("version", "", "the library's version banner", RunVersion);
+const cli::VerbInfo kVersionVerb = {
+    nullptr,
+    nullptr,
+    {{"", 1, ::cli::JsonForm::kDocument, false}},
+    {""}};
+PS_CLI_VERB("version", "", "the library's version banner", RunVersion, kVersionVerb);
 
 int RunGet(cli::Context& context, const cli::Args& args) {
   if (args.size() != 2) return cli::BadUsage(context, "usage: get SECTION ITEM");
@@ -84,8 +89,16 @@ int RunGet(cli::Context& context, const cli::Args& args) {
   }
   return cli::kDone;
 }
-PS_CLI_COMMAND("get", "SECTION ITEM",
-               "print one item (else its factory default; exit 1 when it has neither)", RunGet);
+const cli::VerbInfo kGetVerb = {
+    "Prints the live value of one item; an item that holds no value answers with its factory\n"
+    "default. An item with neither is unset: a line on stderr and exit status 1 (an empty\n"
+    "value prints an empty line and exits 0).\n",
+    "get 51 542\n",
+    {{"", 1, ::cli::JsonForm::kDocument, false}},
+    {"77 1"}};
+PS_CLI_VERB("get", "SECTION ITEM",
+            "print one item (else its factory default; exit 1 when it has neither)",
+            RunGet, kGetVerb);
 
 int RunSet(cli::Context& context, const cli::Args& args) {
   if (args.size() != 3) return cli::BadUsage(context, "usage: set SECTION ITEM VALUE");
@@ -99,8 +112,15 @@ int RunSet(cli::Context& context, const cli::Args& args) {
     return cli::Failed(context, "setting " + args[0] + " " + args[1] + " failed");
   return cli::kDone;
 }
-PS_CLI_COMMAND("set", "SECTION ITEM VALUE", "change one item (live until the section is saved)",
-               RunSet);
+const cli::VerbInfo kSetVerb = {
+    "Changes one item in the live area. The change is seen at once by every process, and\n"
+    "lost at the next power cycle unless its section is saved.\n",
+    "set 51 541 1\nsave 51\n",
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"77 1 x"}};
+PS_CLI_VERB("set", "SECTION ITEM VALUE", "change one item (live until the section is saved)",
+            RunSet, kSetVerb);
 
 int RunSave(cli::Context& context, const cli::Args& given) {
   cli::Args args = given;
@@ -117,9 +137,18 @@ int RunSave(cli::Context& context, const cli::Args& given) {
   if (cfg_save(section) != 0) return cli::Failed(context, "saving section " + args[0] + " failed");
   return cli::kDone;
 }
-PS_CLI_COMMAND("save", "[SECTION [--confirm SECONDS]]",
-               "make a section durable; without one, every changed section",
-               RunSave);
+const cli::VerbInfo kSaveVerb = {
+    "Copies one section from the live area to the saved one, in one durable step. Without a\n"
+    "section, saves each section that changes lists, one durable step each. With --confirm,\n"
+    "the saved state before it is kept, and put back by itself unless `confirm` comes within\n"
+    "SECONDS (also after a crash or a power cycle: the next store open after the deadline\n"
+    "puts it back first); `rollback` puts it back at once.\n",
+    "save 51\nsave\nsave 17 --confirm 90\n",
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"77"}};
+PS_CLI_VERB("save", "[SECTION [--confirm SECONDS]]",
+            "make a section durable; without one, every changed section", RunSave, kSaveVerb);
 
 int RunShow(cli::Context& context, const cli::Args& args) {
   if (args.size() > 1) return cli::BadUsage(context, "usage: show [SECTION]");
@@ -143,7 +172,12 @@ int RunShow(cli::Context& context, const cli::Args& args) {
     std::fprintf(context.out, "%d.%d=%s\n", entry.section, entry.item, entry.value.c_str());
   return cli::kDone;
 }
-PS_CLI_COMMAND("show", "[SECTION]", "list the items that hold a value", RunShow);
+const cli::VerbInfo kShowVerb = {
+    "Lists the live items that hold a value, as SECTION.ITEM=VALUE. Changes nothing.\n",
+    "show 51\n--json show 51\n",
+    {{"", 1, ::cli::JsonForm::kDocument, false}},
+    {"", "77"}};
+PS_CLI_VERB("show", "[SECTION]", "list the items that hold a value", RunShow, kShowVerb);
 
 int RunExport(cli::Context& context, const cli::Args& args) {
   if (!args.empty()) return cli::BadUsage(context, "export takes no arguments");
@@ -166,9 +200,19 @@ int RunExport(cli::Context& context, const cli::Args& args) {
   std::fputs(text.c_str(), context.out);
   return cli::kDone;
 }
-PS_CLI_COMMAND("export", "",
-               "print every item (SECTION ITEM VALUE) and record row (record KIND KEY TEXT)",
-               RunExport);
+const cli::VerbInfo kExportVerb = {
+    "Prints every live item as a SECTION ITEM VALUE line, then every row of the record lists\n"
+    "(schedules, card schedules, holidays, door keys, dial rules, key-info lists) as a\n"
+    "record KIND KEY TEXT line; values escape \\, newline, CR and tab (a kind a space too, as\n"
+    "\\s). Relay levels, the outputs' state, are left out. import reads it back. It holds\n"
+    "secrets as the store does: keep the file private. Changes nothing.\n",
+    "export > settings.txt\n",
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {""}};
+PS_CLI_VERB("export", "",
+            "print every item (SECTION ITEM VALUE) and record row (record KIND KEY TEXT)",
+            RunExport, kExportVerb);
 
 // Reads the whole input first: one bad line, or input that cannot be read, changes nothing.
 int RunImport(cli::Context& context, const cli::Args& args) {
@@ -214,13 +258,28 @@ int RunImport(cli::Context& context, const cli::Args& args) {
                cli::Counted(static_cast<long>(records), "record row").c_str());
   return cli::kDone;
 }
-PS_CLI_COMMAND("import", "[FILE]", "set and save the items of an export", RunImport);
+const cli::VerbInfo kImportVerb = {
+    "Sets and saves the items of an export and writes its record rows. One bad line imports\n"
+    "nothing. Into an empty home it reproduces the exported one.\n",
+    "import settings.txt\n",
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"/dev/null"}};
+PS_CLI_VERB("import", "[FILE]", "set and save the items of an export", RunImport, kImportVerb);
 
 int RunPowerCycle(cli::Context& context, const cli::Args& args) {
   if (!args.empty()) return cli::BadUsage(context, "powercycle takes no arguments");
   if (phonehost::PowerCycle() != 0) return cli::Failed(context, "power cycle failed");
   return cli::kDone;
 }
-PS_CLI_COMMAND("powercycle", "", "simulate a reboot: unsaved changes are dropped", RunPowerCycle);
+const cli::VerbInfo kPowercycleVerb = {
+    "Simulates a reboot: the live area starts afresh from the saved one, so unsaved changes\n"
+    "are dropped.\n",
+    "powercycle\n",
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {""}};
+PS_CLI_VERB("powercycle", "", "simulate a reboot: unsaved changes are dropped",
+            RunPowerCycle, kPowercycleVerb);
 
 }  // namespace

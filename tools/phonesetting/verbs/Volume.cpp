@@ -115,7 +115,13 @@ int RunVolume(cli::Context& context, const cli::Args& args) {
   if (!args.empty() && args[0] == "set") return Set(context, cli::Args(args.begin() + 1, args.end()));
   return cli::BadUsage(context, kUsage);
 }
-PS_CLI_COMMAND("volume", "show | set CHANNEL=A[,B[,C]]...",
-               "handset, headset and hands-free volumes", RunVolume);
+const cli::VerbInfo kVolumeVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"show"}};
+PS_CLI_VERB("volume", "show | set CHANNEL=A[,B[,C]]...",
+            "handset, headset and hands-free volumes", RunVolume, kVolumeVerb);
 
 }  // namespace

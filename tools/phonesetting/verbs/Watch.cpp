@@ -73,6 +73,16 @@ int RunWatch(cli::Context& context, const cli::Args& args) {
   if (result != 0) return cli::Failed(context, "cannot listen to the bus");
   return cli::kDone;
 }
-PS_CLI_COMMAND("watch", "", "print store changes and broadcasts from any process", RunWatch);
+const cli::VerbInfo kWatchVerb = {
+    "Prints every change of the store made by any process of this user until Ctrl-C:\n"
+    "\"set SECTION ITEM VALUE\" (live, not yet saved), \"removed SECTION ITEM\", \"saved SECTION\",\n"
+    "\"power cycle\", \"factory reset\", and the library's change and status broadcasts as\n"
+    "\"broadcast ...\" and \"send ...\". Values are shown as stored, secrets too: only this\n"
+    "user's processes reach the watcher. With --json, one JSON object a line.\n",
+    "watch\n",
+    {{"", 1, ::cli::JsonForm::kStream, false}},
+    {}};
+PS_CLI_VERB("watch", "", "print store changes and broadcasts from any process",
+            RunWatch, kWatchVerb);
 
 }  // namespace
