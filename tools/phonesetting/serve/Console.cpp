@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -16,7 +15,6 @@
 #include "host/store/confirmed_apply.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/records/Records.h"
-#include "tools/phonesetting/records/SecretRecords.h"
 #include "tools/phonesetting/serve/Assets.h"
 #include "tools/phonesetting/verbs/Apply.h"
 #include "tools/phonesetting/verbs/Describe.h"
@@ -202,9 +200,10 @@ std::set<std::pair<int, int>> SecretItems() {
   std::set<std::pair<int, int>> items;
   for (const Command& command : Commands()) {
     const RecordDescription* record = RecordOf(command);
-    if (record == nullptr || std::strstr(command.usage, "--reveal") == nullptr) continue;
-    // Every item of a record that holds credentials: its user names go with its passwords.
-    for (const ItemRead& read : ReadsOf(*record, 0)) items.emplace(read.section, read.item);
+    if (record == nullptr) continue;
+    const int first = record->indices.indexed() ? record->indices.ranges.front().first : 0;
+    for (const ItemRead& read : ReadsOf(*record, first))
+      if (IsSecretField(*record, read.field)) items.emplace(read.section, read.item);
   }
   return items;
 }
@@ -475,10 +474,11 @@ HttpResponse Console::RecordPage(const std::string& name, const HttpRequest& req
     const auto typed = entered.find(leaf.name);
     const std::string value = typed != entered.end() ? typed->second : values[leaf.name];
     const auto item = items.find(leaf.name);
-    body += "<tr><td><label for=\"f-" + Html(leaf.name) + "\">" + Html(leaf.name) +
-            "</label></td><td>" +
-            FieldInput(leaf, value, item != items.end() ? item->second : "",
-                       RuleOf(*record, leaf.name), !reveal && values[leaf.name] == kMaskedSecret);
+    body +=
+        "<tr><td><label for=\"f-" + Html(leaf.name) + "\">" + Html(leaf.name) +
+        "</label></td><td>" +
+        FieldInput(leaf, value, item != items.end() ? item->second : "", RuleOf(*record, leaf.name),
+                   !reveal && IsSecretField(*record, leaf.name) && !values[leaf.name].empty());
     if (leaf.name == error_field)
       body += "<span class=\"error field-error\" role=\"alert\">" + Html(error) + "</span>";
     const auto described = defaults.find(leaf.name);

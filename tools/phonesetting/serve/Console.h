@@ -62,8 +62,8 @@ class Console {
   std::recursive_mutex tool_mutex_;
 };
 
-// The store items behind the credential fields of the records (those whose `show` masks them
-// unless --reveal), as (section, item).
+// The store items behind the records' secret fields (those `show` masks unless --reveal), as
+// (section, item).
 std::set<std::pair<int, int>> SecretItems();
 
 // "&lt;" and friends: any text into HTML text or a quoted attribute.
