@@ -191,11 +191,15 @@ try {
     await shot("downloads-finished");
   });
 
-  await step("pending changes, a raw section and describe are pages", async () => {
+  await step("pending changes follow other processes; a raw section and describe", async () => {
     run("set", "19", "3", "on");
     await page.goto(`${origin}/changes`);
     const changes = await page.content();
     expect(changes.includes("Section <a href=\"/section/19\">19</a>"), "no section 19");
+    await page.waitForFunction(() => document.body.dataset.live === "1", { timeout: 10000 });
+    run("set", "19", "4", "later");
+    await page.waitForFunction(() => document.querySelector("main").textContent.includes("later"),
+      { timeout: 10000 });
     await shot("changes");
     await page.goto(`${origin}/section/17`);
     await shot("section-17");

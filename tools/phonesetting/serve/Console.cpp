@@ -307,10 +307,13 @@ std::string Console::ApplyBanner() {
          Button("/changes", "Roll back now", {{"action", "rollback"}}, "rollback") + "</div>";
 }
 
-std::string Console::Page(const std::string& title, const std::string& body) {
+std::string Console::Page(const std::string& title, const std::string& body,
+                          const std::string& follow) {
   return "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + Html(title) +
          " - phonesetting</title><link rel=\"stylesheet\" href=\"/static/console.css\">"
-         "<script src=\"/static/console.js\" defer></script></head><body>"
+         "<script src=\"/static/console.js\" defer></script></head><body" +
+         (follow.empty() ? "" : " data-follow=\"" + Html(follow) + "\"") +
+         ">"
          "<nav><a href=\"/\">Settings</a> <a href=\"/changes\">Changes</a> "
          "<a href=\"/relay/A\">Relays</a> <a href=\"/card\">Card check</a> "
          "<a href=\"/downloads\">Downloads</a></nav>" +
@@ -610,7 +613,7 @@ HttpResponse Console::ChangesPage(const HttpRequest& request) {
   (void)changes;
   HttpResponse response;
   response.status = status;
-  response.body = Page("Changes", body);
+  response.body = Page("Changes", body, "any");
   return response;
 }
 
@@ -625,7 +628,7 @@ HttpResponse Console::SectionPage(const std::string& section) {
       "<label>value <input name=\"value\" type=\"text\"></label> "
       "<button type=\"submit\">Set</button></form>";
   HttpResponse response;
-  response.body = Page("Section " + section, body);
+  response.body = Page("Section " + section, body, section);
   return response;
 }
 

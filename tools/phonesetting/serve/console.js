@@ -38,10 +38,22 @@
     if (state) state.textContent = "live";
     document.body.dataset.live = "1";
   });
+  // A page of store items is shown again once the changes have settled, unless a field of it
+  // is being typed into.
+  let again = null;
+  function reloadFor(change) {
+    const followed = document.body.dataset.follow;
+    if (!followed) return;
+    if (followed !== "any" && followed !== String(change.section)) return;
+    if (document.activeElement && document.activeElement.tagName === "INPUT") return;
+    clearTimeout(again);
+    again = setTimeout(() => location.reload(), 400);
+  }
   events.addEventListener("change", (message) => {
     const change = JSON.parse(message.data);
     addLine(change.text);
     follow(change);
+    reloadFor(change);
   });
   events.addEventListener("bus", (message) => addLine(JSON.parse(message.data).text));
   events.addEventListener("gap", () => addLine("(some changes were missed: reload the page)"));
