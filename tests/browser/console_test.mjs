@@ -168,6 +168,17 @@ try {
     await shot("lan-rolled-back");
   });
 
+  await step("a PIN key added on its page is listed masked", async () => {
+    await page.goto(`${origin}/doorkey/pin`);
+    await page.type("form.record input[name=id]", "9");
+    await page.type("input[name=words]", 'code=5678 name="side door" status=never');
+    await Promise.all([page.waitForNavigation(), page.click("button[value=add]")]);
+    const keys = await page.$eval("#keys", (node) => node.textContent);
+    expect(keys.includes("side door") && !keys.includes("5678"), `keys "${keys}"`);
+    expect(run("doorkey", "pin", "list", "--reveal").includes("code=5678"), "not stored");
+    await shot("doorkey-pin");
+  });
+
   await step("a PIN key check says why", async () => {
     await page.goto(`${origin}/card`);
     await page.type("input[name=key]", "pin:7");

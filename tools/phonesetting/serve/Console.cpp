@@ -16,6 +16,7 @@
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/records/Records.h"
 #include "tools/phonesetting/serve/Assets.h"
+#include "tools/phonesetting/serve/PageParts.h"
 #include "tools/phonesetting/verbs/Apply.h"
 #include "tools/phonesetting/verbs/Describe.h"
 
@@ -25,22 +26,6 @@ namespace {
 
 const char* const kRelayNames[] = {"A", "B", "C", "cloud0", "cloud1"};
 constexpr int kDefaultConfirmSeconds = 90;
-
-HttpResponse Redirect(const std::string& location) {
-  HttpResponse response;
-  response.status = 303;
-  response.content_type = "text/plain; charset=utf-8";
-  response.headers.emplace_back("Location", location);
-  return response;
-}
-
-HttpResponse Plain(int status, const std::string& text) {
-  HttpResponse response;
-  response.status = status;
-  response.content_type = "text/plain; charset=utf-8";
-  response.body = text + "\n";
-  return response;
-}
 
 // "name=value" lines of `show`, in order.
 std::vector<std::pair<std::string, std::string>> FieldLines(const std::string& text) {
@@ -53,32 +38,6 @@ std::vector<std::pair<std::string, std::string>> FieldLines(const std::string& t
     fields.emplace_back(line.substr(0, equals), line.substr(equals + 1));
   }
   return fields;
-}
-
-std::string Message(const std::string& err) {
-  std::string text = err;
-  const std::string prefix = "phonesetting: ";
-  for (size_t at; (at = text.find(prefix)) != std::string::npos;) text.erase(at, prefix.size());
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
-std::string Pre(const std::string& text) { return "<pre>" + Html(text) + "</pre>"; }
-
-std::string Notice(const std::string& cls, const std::string& text) {
-  return text.empty() ? "" : "<p class=\"" + cls + "\">" + Html(text) + "</p>";
-}
-
-// A POST form of one button, with hidden fields.
-std::string Button(const std::string& action, const std::string& label,
-                   const std::vector<std::pair<std::string, std::string>>& hidden,
-                   const std::string& name = "") {
-  std::string form = "<form method=\"post\" action=\"" + Html(action) + "\" class=\"inline\">";
-  for (const auto& field : hidden)
-    form += "<input type=\"hidden\" name=\"" + Html(field.first) + "\" value=\"" +
-            Html(field.second) + "\">";
-  return form + "<button type=\"submit\"" + (name.empty() ? "" : " name=\"" + Html(name) + "\"") +
-         ">" + Html(label) + "</button></form>";
 }
 
 // The sections whose live items differ from saved.
@@ -169,33 +128,6 @@ std::string FieldOfMessage(const std::string& message, const std::vector<Leaf>& 
 
 }  // namespace
 
-std::string Html(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::set<std::pair<int, int>> SecretItems() {
   std::set<std::pair<int, int>> items;
   for (const Command& command : Commands()) {
@@ -259,8 +191,9 @@ HttpResponse Console::Route(const HttpRequest& request) {
     return asset;
   }
   if (path == "/events") return EventStream(request);
-  if (request.method == "POST" && !(starts("/record/") || starts("/list/") || path == "/changes" ||
-                                    starts("/section/") || path == "/downloads"))
+  if (request.method == "POST" &&
+      !(starts("/record/") || starts("/list/") || path == "/changes" || starts("/section/") ||
+        path == "/downloads" || starts("/doorkey/") || path == "/holidays"))
     return Plain(405, "nothing to post here");
   if (path == "/") return Index();
   if (starts("/record/")) return RecordPage(tail("/record/"), request);
@@ -285,6 +218,8 @@ HttpResponse Console::Route(const HttpRequest& request) {
   if (starts("/relay/")) return RelayPage(tail("/relay/"));
   if (path == "/card") return CardPage(request);
   if (path == "/downloads") return DownloadsPage(request);
+  if (starts("/doorkey/")) return DoorKeyPage(tail("/doorkey/"), request);
+  if (path == "/holidays") return HolidayPage(request);
   return Plain(404, "no such page");
 }
 
@@ -339,6 +274,10 @@ HttpResponse Console::Index() {
   std::string relays;
   for (const char* relay : kRelayNames)
     relays += "<li><a href=\"/relay/" + std::string(relay) + "\">relay " + relay + "</a></li>";
+  lists +=
+      "<li><a href=\"/doorkey/pin\">doorkey pin</a> private PIN keys</li><li><a "
+      "href=\"/doorkey/card\">doorkey card</a> IC cards</li><li><a href=\"/holidays\">"
+      "holiday</a> the holiday calendar (relays A and B)</li>";
   std::string sections;
   std::set<int> held;
   for (const auto& entry : phonehost::ListLive(-1)) held.insert(entry.section);

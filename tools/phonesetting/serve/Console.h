@@ -13,6 +13,7 @@
 #include "tools/phonesetting/http/HttpServer.h"
 #include "tools/phonesetting/serve/Events.h"
 #include "tools/phonesetting/serve/Guard.h"
+#include "tools/phonesetting/serve/PageParts.h"
 
 namespace cli {
 
@@ -48,6 +49,8 @@ class Console {
   HttpResponse EventStream(const HttpRequest& request);
   HttpResponse CardPage(const HttpRequest& request);
   HttpResponse DownloadsPage(const HttpRequest& request);
+  HttpResponse DoorKeyPage(const std::string& kind, const HttpRequest& request);
+  HttpResponse HolidayPage(const HttpRequest& request);
 
   // Runs one command line of the tool in this process, its output caught; one at a time,
   // as the tool's verbs expect.
@@ -68,9 +71,6 @@ class Console {
 // The store items behind the records' secret fields (those `show` masks unless --reveal), as
 // (section, item).
 std::set<std::pair<int, int>> SecretItems();
-
-// "&lt;" and friends: any text into HTML text or a quoted attribute.
-std::string Html(const std::string& text);
 
 // The week of a relay from today's 00:00 as an SVG grid, a cell an hour, from the relay engine's
 // own decision on the rules a reload would load (schedule/RelayDecision.h). "" with *error
