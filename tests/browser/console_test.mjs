@@ -101,6 +101,9 @@ const ipValue = () => page.$eval("#f-ip", (input) => input.value);
 try {
   await step("the printed link signs in and leads to the settings", async () => {
     await page.goto(link);
+    // The sign-in page moves on to the settings by itself.
+    await page.waitForFunction(() => location.pathname === "/" && location.search === "" &&
+      document.title.startsWith("Settings"), { timeout: 10000 });
     expect(page.url() === `${origin}/`, `landed on ${page.url()}`);
     expect((await page.title()).startsWith("Settings"), "no settings page");
     await shot("index");

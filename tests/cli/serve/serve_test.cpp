@@ -62,7 +62,7 @@ class Console {
   // Signs in with the token; the session cookie ("name=value"), "" when refused.
   std::string SignIn() const {
     auto answer = Client().Get(("/?token=" + token_).c_str());
-    if (!answer || answer->status != 303) return "";
+    if (!answer || answer->status != 200) return "";
     const std::string cookie = answer->get_header_value("Set-Cookie");
     return cookie.substr(0, cookie.find(';'));
   }
@@ -87,8 +87,8 @@ TEST(Serve, PrintsOneLoopbackLinkAndLetsItsTokenInOnceWithAStrictCookie) {
 
   auto first = console.Client().Get(("/?token=" + console.token()).c_str());
   ASSERT_TRUE(first);
-  ASSERT_EQ(first->status, 303);
-  EXPECT_EQ(first->get_header_value("Location"), "/");
+  ASSERT_EQ(first->status, 200);
+  EXPECT_NE(first->body.find("http-equiv=\"refresh\" content=\"0; url=/\""), std::string::npos);
   const std::string cookie = first->get_header_value("Set-Cookie");
   EXPECT_NE(cookie.find("; HttpOnly"), std::string::npos) << cookie;
   EXPECT_NE(cookie.find("; SameSite=Strict"), std::string::npos) << cookie;

@@ -108,12 +108,15 @@ bool Guard::Admit(const HttpRequest& request, HttpResponse* answer) {
       return false;
     }
     token_used_ = true;
-    answer->status = 303;
-    answer->content_type = "text/plain; charset=utf-8";
-    answer->headers.emplace_back("Location", request.path);
+    // A page of the console's own moves on, not a redirect: a redirect from a link followed on
+    // another site would still count as that site's, and carry no strict cookie.
+    answer->status = 200;
     answer->headers.emplace_back(
         "Set-Cookie", cookie_name_ + "=" + session_ + "; Path=/; HttpOnly; SameSite=Strict");
-    answer->body = "signed in\n";
+    answer->body =
+        "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><meta "
+        "http-equiv=\"refresh\" content=\"0; url=/\"><title>Signed in - phonesetting</title>"
+        "</head><body><p>Signed in. <a href=\"/\">Go on to the settings</a>.</p></body></html>\n";
     return false;
   }
   if (!SameSecret(CookieValue(request.Header("cookie"), cookie_name_), session_)) {

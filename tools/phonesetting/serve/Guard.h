@@ -28,7 +28,7 @@ class Guard {
   std::string Link() const;
 
   // True when the request may be served. Otherwise *answer is what to send instead: a refusal,
-  // or, for the link's first use, a redirect that sets the session cookie.
+  // or, for the link's first use, a page that sets the session cookie and moves on to "/".
   bool Admit(const HttpRequest& request, HttpResponse* answer);
 
   // Adds the headers every answer carries.
