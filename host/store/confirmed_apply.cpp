@@ -223,16 +223,12 @@ long long ApplyClockNow() {
 void SetApplyStepHookForTest(void (*hook)(ApplyStep step)) { g_step_hook = hook; }
 void SetApplyClockOffsetForTest(long long seconds) { g_clock_offset = seconds; }
 
-int ApplyWithConfirm(int section, int seconds, std::string* error) {
-  std::string dir;
-  if (!DiskStore(&dir, error)) return -1;
+namespace {
+
+// Holding the lock: the section's saved state kept (once), the deadline moved.
+int KeepLocked(const std::string& dir, int section, int seconds, std::string* error) {
   if (seconds < 0) {
     *error = "the time to confirm cannot be negative";
-    return -1;
-  }
-  ApplyLock lock(dir);
-  if (!lock.held()) {
-    *error = "cannot lock " + dir + "/apply.lock: " + strerror(errno);
     return -1;
   }
   ApplyFile file;
@@ -249,6 +245,31 @@ int ApplyWithConfirm(int section, int seconds, std::string* error) {
   file.deadline = ApplyClockNow() + 1 + seconds;
   if (!WriteFile(dir, file, error)) return -1;
   Step(ApplyStep::kKept);
+  return 0;
+}
+
+}  // namespace
+
+int KeepForConfirm(int section, int seconds, std::string* error) {
+  std::string dir;
+  if (!DiskStore(&dir, error)) return -1;
+  ApplyLock lock(dir);
+  if (!lock.held()) {
+    *error = "cannot lock " + dir + "/apply.lock: " + strerror(errno);
+    return -1;
+  }
+  return KeepLocked(dir, section, seconds, error);
+}
+
+int ApplyWithConfirm(int section, int seconds, std::string* error) {
+  std::string dir;
+  if (!DiskStore(&dir, error)) return -1;
+  ApplyLock lock(dir);
+  if (!lock.held()) {
+    *error = "cannot lock " + dir + "/apply.lock: " + strerror(errno);
+    return -1;
+  }
+  if (KeepLocked(dir, section, seconds, error) != 0) return -1;
   if (cfg_save(section) != 0) {
     *error = "saving section " + std::to_string(section) + " failed";
     return -1;

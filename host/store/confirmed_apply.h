@@ -19,6 +19,9 @@ struct PendingApply {
 // already pending takes the section in (its first kept state stays) and the new deadline. Needs a
 // store on disk. 0 done; -1 with *error set.
 int ApplyWithConfirm(int section, int seconds, std::string* error);
+// The first half of ApplyWithConfirm: keeps the saved state of `section` and sets the deadline,
+// for a caller whose own save follows (a library setter saves its section itself).
+int KeepForConfirm(int section, int seconds, std::string* error);
 // Keeps what the pending apply saved. 1 confirmed, 0 none was pending, -1 with *error set.
 int ConfirmApply(std::string* error);
 // Puts back, now, every section of the pending apply as it was saved before it. 1 rolled

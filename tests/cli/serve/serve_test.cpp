@@ -145,6 +145,15 @@ TEST(Serve, RefusesForeignHostsOriginsOriginlessPostsAndOversizeBodies) {
     EXPECT_EQ(answer->status, c.status == 303 ? 400 : c.status);
   }
 
+  // An apply whose values the record refuses leaves nothing waiting for a confirm.
+  auto refused = console.Client().Post("/record/lan", {{"Cookie", cookie}, {"Origin", own}},
+                                       "f.ip=192.0.2.300&apply=1&seconds=60",
+                                       "application/x-www-form-urlencoded");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 400);
+  EXPECT_NE(refused->body.find("IPv4"), std::string::npos);
+  EXPECT_EQ(RunTool(home.path(), {"confirm"}).exit_code, 1);
+
   const std::string big(70 * 1024, 'x');
   auto oversize = console.Client().Post("/section/17", {{"Cookie", cookie}, {"Origin", own}},
                                         "item=1&value=" + big, "application/x-www-form-urlencoded");

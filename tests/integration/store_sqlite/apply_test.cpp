@@ -233,6 +233,28 @@ TEST_F(ApplyTest, KeptValuesComeBackByteForByte) {
   EXPECT_EQ(Saved(kFirst), odd);
 }
 
+// A caller that saves the section itself (a library setter) keeps its state first.
+TEST_F(ApplyTest, KeptBeforeTheCallersOwnSaveComesBackTheSame) {
+  EXPECT_EQ(InChild(true, ApplyStep::kKept,
+                    [] {
+                      std::string error;
+                      return phonehost::KeepForConfirm(kFirst, 0, &error) == 0 ? 0 : 94;
+                    }),
+            -SIGKILL);
+  EXPECT_EQ(InChild(false, ApplyStep::kKept,
+                    [] {
+                      Write(kFirst, kApplied);
+                      return cfg_save(kFirst);
+                    }),
+            0);
+  Open();
+  EXPECT_EQ(Saved(kFirst), kApplied) << "before the deadline";
+  Close();
+  OpenLater();
+  EXPECT_EQ(Saved(kFirst), kBefore);
+  EXPECT_FALSE(Pending());
+}
+
 TEST(ApplyMemory, NeedsAStoreOnDisk) {
   phonehost::ResetForTest();
   ASSERT_EQ(0, phonehost::UseMemoryStore(""));

@@ -358,6 +358,9 @@ HttpResponse Console::RecordPage(const std::string& name, const HttpRequest& req
         (!ParseInt(request.Param("seconds"), &seconds) || seconds < 1 || seconds > 86400)) {
       error = "the time to confirm is 1 to 86400 seconds";
       status = 400;
+    } else if (apply && sections.empty()) {
+      error = "these fields are not kept in the store's sections: nothing could go back";
+      status = 400;
     } else {
       std::lock_guard<std::recursive_mutex> lock(tool_mutex_);
       phonehost::PendingApply before;
@@ -366,8 +369,8 @@ HttpResponse Console::RecordPage(const std::string& name, const HttpRequest& req
       bool kept = true;
       if (apply) {
         for (int section : sections) {
-          // Kept first: the setter saves the section itself.
-          if (phonehost::ApplyWithConfirm(section, seconds, &why) != 0) {
+          // Kept first; the setter saves the section itself.
+          if (phonehost::KeepForConfirm(section, seconds, &why) != 0) {
             kept = false;
             error = why;
             status = 500;
@@ -385,8 +388,9 @@ HttpResponse Console::RecordPage(const std::string& name, const HttpRequest& req
         error_field = FieldOfMessage(error, leaves);
         status = 400;
       }
-      // Nothing was set: an apply this post began has nothing to put back.
-      if (apply && !pending_before) phonehost::RollbackApply(&why);
+      // The set was refused before any store call: what this post kept is dropped (a pending
+      // apply it joined stays as it was, bar its deadline).
+      if (apply && !pending_before) phonehost::ConfirmApply(&why);
     }
   }
   const std::string note = request.Param("note");
