@@ -12,6 +12,7 @@ namespace cli {
 enum Exit { kDone = 0, kFailed = 1, kBadUsage = 2 };
 
 struct Command;
+struct JsonList;
 
 struct Context {
   const Command* command = nullptr;  // the row being run
@@ -21,7 +22,11 @@ struct Context {
   std::string at;            // the --at local time in force ("" the clock)
   FILE* out = stdout;
   FILE* err = stderr;
+  JsonList* json_list = nullptr;  // under --json, the array a list verb's items go to
 };
+
+// One item of a list verb: under --json an element of the list's one array, else a line.
+void PrintItem(Context& context, const std::string& line);
 
 using Args = std::vector<std::string>;
 using Run = int (*)(Context& context, const Args& args);
@@ -50,6 +55,8 @@ struct VerbInfo {
   std::vector<JsonLine> json = {};  // its lines' JSON forms, the first match deciding
   // Lines a test may run in a fresh store (no network, no wait), one a string: "status C".
   std::vector<const char*> samples = {};
+  // For a verb over store lists of its own grammar: the lists' words, as `describe` shows them.
+  void (*describe)(FILE* out) = nullptr;
 };
 
 struct Command {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "tools/phonesetting/output/Json.h"
+
 namespace cli {
 namespace {
 
@@ -66,7 +68,22 @@ int RunJson(Context& context, const Args& words, int (*run)(Context&, const Args
     return BadUsage(context, "\"" + words[0] + (words.size() > 1 ? " " + words[1] : "") +
                                  "\" prints text only; run it without --json");
   if (form != JsonForm::kList) return run(context, words);
-  // A list's lines are held until the verb ends, then written as one array.
+  const Command* command = FindCommand(words[0]);
+  if (command == nullptr || command->info != nullptr || command->data != nullptr) {
+    // The verb hands each item to PrintItem, which writes the array as they come.
+    JsonList list{context.out};
+    Context local = context;
+    local.json_list = &list;
+    const int result = run(local, words);
+    // A list that failed before printing has no document; its reason is on stderr.
+    if (list.items > 0)
+      std::fprintf(context.out, "]\n");
+    else if (result == kDone)
+      std::fprintf(context.out, "[]\n");
+    return result;
+  }
+  // A verb that prints its items as lines of its own (relay status): they are held until it
+  // ends, then written as one array.
   char* text = nullptr;
   size_t size = 0;
   FILE* held = open_memstream(&text, &size);

@@ -59,10 +59,6 @@ bool ParseNumber(cli::Context& context, const std::string& text, const char* wha
   return false;
 }
 
-std::string JsonOrNull(bool has, const std::string& text) {
-  return has ? cli::JsonString(text) : "null";
-}
-
 int RunChanges(cli::Context& context, const cli::Args& args) {
   if (args.size() > 1) return cli::BadUsage(context, "usage: changes [SECTION]");
   int section = -1, result;
@@ -72,13 +68,15 @@ int RunChanges(cli::Context& context, const cli::Args& args) {
   if (!ListChanges(section, &changes))
     return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
   if (context.json) {
-    std::string text = "[";
+    cli::JsonArray list;
     for (const Change& change : changes)
-      text += std::string(text.size() > 1 ? "," : "") + "{\"section\":" +
-              std::to_string(change.section) + ",\"item\":" + std::to_string(change.item) +
-              ",\"value\":" + JsonOrNull(change.has_live, change.live) +
-              ",\"saved\":" + JsonOrNull(change.has_saved, change.saved) + "}";
-    std::fprintf(context.out, "%s]\n", text.c_str());
+      list.Value(cli::JsonObject()
+                     .Int("section", change.section)
+                     .Int("item", change.item)
+                     .TextOrNull("value", change.has_live, change.live)
+                     .TextOrNull("saved", change.has_saved, change.saved)
+                     .Str());
+    std::fprintf(context.out, "%s\n", list.Str().c_str());
     return cli::kDone;
   }
   // Export lines, so that the output imports as it is; a value gone from live (reset) is a

@@ -209,12 +209,15 @@ int RunStatus(cli::Context& context, const cli::Args& args) {
     const long long left = static_cast<long long>(t.start_time) + t.valid_seconds - now;
     const long size = FileSize(t.file_path);
     if (context.json) {
-      std::fprintf(context.out,
-                   "{\"state\":%s,\"type\":%d,\"age\":%d,\"valid_left\":%lld,\"size\":%ld,"
-                   "\"url\":%s,\"path\":%s}\n",
-                   cli::JsonString(ShownState(t)).c_str(), t.task_type, age,
-                   left > 0 ? left : 0LL, size, cli::JsonString(cli::ShownUrl(t.url, g_reveal)).c_str(),
-                   cli::JsonString(t.file_path).c_str());
+      cli::PrintItem(context, cli::JsonObject()
+                                  .Text("state", ShownState(t))
+                                  .Int("type", t.task_type)
+                                  .Int("age", age)
+                                  .Int("valid_left", left > 0 ? left : 0LL)
+                                  .Int("size", size)
+                                  .Text("url", cli::ShownUrl(t.url, g_reveal))
+                                  .Text("path", t.file_path)
+                                  .Str());
     } else {
       std::fprintf(context.out, "%-11s type %d  age %ds  valid %s  size %s  %s -> %s\n",
                    ShownState(t), t.task_type, age,
@@ -272,11 +275,14 @@ int RunLimits(cli::Context& context, const cli::Args& args) {
     // Over as the next clean-up judges it, before it frees anything.
     const bool over = !ps::WithinCacheLimit(use, ps::DownloadCacheUse(), type);
     if (context.json)
-      std::fprintf(context.out,
-                   "{\"type\":%d,\"tasks\":%lld,\"max_tasks\":%d,\"bytes\":%lld,\"max_bytes\":%d,"
-                   "\"over\":%s}\n",
-                   type, tasks[type], limit.max_tasks, bytes[type], limit.max_bytes,
-                   over ? "true" : "false");
+      cli::PrintItem(context, cli::JsonObject()
+                                  .Int("type", type)
+                                  .Int("tasks", tasks[type])
+                                  .Int("max_tasks", limit.max_tasks)
+                                  .Int("bytes", bytes[type])
+                                  .Int("max_bytes", limit.max_bytes)
+                                  .Bool("over", over)
+                                  .Str());
     else
       std::fprintf(context.out, "type %d: %lld of %s, %lld of %d bytes%s\n", type, tasks[type],
                    cli::Counted(limit.max_tasks, "task").c_str(), bytes[type], limit.max_bytes,

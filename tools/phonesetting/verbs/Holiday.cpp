@@ -20,11 +20,7 @@ bool Listed(const std::string& date) {
 int RunHoliday(cli::Context& context, const cli::Args& args) {
   if (args.size() == 1 && args[0] == "list") {
     for (const std::string& date : phonehost::ListHolidays()) {
-      if (context.json) {
-        std::fprintf(context.out, "{\"date\":%s}\n", cli::JsonString(date).c_str());
-      } else {
-        std::fprintf(context.out, "%s\n", date.c_str());
-      }
+      cli::PrintItem(context, context.json ? cli::JsonObject().Text("date", date).Str() : date);
     }
     return cli::kDone;
   }

@@ -24,17 +24,16 @@ void FreeList(Node* head) {
 // One "ID NAME" line per node, or a JSON array.
 template <class Node>
 void PrintList(cli::Context& context, const Node* head) {
-  std::string json = "[";
+  cli::JsonArray json;
   for (const Node* node = head; node != nullptr; node = node->next) {
     const std::string name(node->name, strnlen(node->name, sizeof(node->name)));
     if (context.json) {
-      if (json.size() > 1) json += ",";
-      json += "{\"id\":" + std::to_string(node->id) + ",\"name\":" + cli::JsonString(name) + "}";
+      json.Value(cli::JsonObject().Int("id", node->id).Text("name", name).Str());
     } else {
       std::fprintf(context.out, "%d %s\n", static_cast<int>(node->id), name.c_str());
     }
   }
-  if (context.json) std::fprintf(context.out, "%s]\n", json.c_str());
+  if (context.json) std::fprintf(context.out, "%s\n", json.Str().c_str());
 }
 
 LANGUAGE_LIST_T* Languages() {
@@ -68,7 +67,7 @@ int RunLanguage(cli::Context& context, const cli::Args& args) {
     char language[kLanguageTypeWidth] = {};
     if (phone->GetLanguageType(language) != 0) return cli::Failed(context, "reading the language failed");
     if (context.json) {
-      std::fprintf(context.out, "{\"language\":%s}\n", cli::JsonString(language).c_str());
+      std::fprintf(context.out, "%s\n", cli::JsonObject().Text("language", language).Str().c_str());
     } else {
       std::fprintf(context.out, "%s\n", language);
     }

@@ -52,7 +52,7 @@ int RunVersion(cli::Context& context, const cli::Args& args) {
   phonehost::SetLogSink({});
   phonehost::SetLogLevel(level);
   if (context.json) {
-    std::fprintf(context.out, "{\"banner\":%s}\n", cli::JsonString(*banner).c_str());
+    std::fprintf(context.out, "%s\n", cli::JsonObject().Text("banner", *banner).Str().c_str());
   } else {
     std::fprintf(context.out, "%s\n", banner->c_str());
   }
@@ -82,8 +82,9 @@ int RunGet(cli::Context& context, const cli::Args& args) {
   char value[kValueBuffer];
   cfg_get_string(section, item, value, sizeof(value), "");
   if (context.json) {
-    std::fprintf(context.out, "{\"section\":%d,\"item\":%d,\"value\":%s}\n", section, item,
-                 cli::JsonString(value).c_str());
+    std::fprintf(context.out, "%s\n",
+                 cli::JsonObject().Int("section", section).Int("item", item).Text("value", value)
+                     .Str().c_str());
   } else {
     std::fprintf(context.out, "%s\n", value);
   }
@@ -158,14 +159,14 @@ int RunShow(cli::Context& context, const cli::Args& args) {
   if (phonehost::ListLive(section, &entries) != phonehost::StoreStatus::kOk)
     return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
   if (context.json) {
-    std::string text = "[";
-    for (size_t i = 0; i < entries.size(); ++i) {
-      if (i) text += ",";
-      text += "{\"section\":" + std::to_string(entries[i].section) +
-              ",\"item\":" + std::to_string(entries[i].item) +
-              ",\"value\":" + cli::JsonString(entries[i].value) + "}";
-    }
-    std::fprintf(context.out, "%s]\n", text.c_str());
+    cli::JsonArray list;
+    for (const phonehost::StoreEntry& entry : entries)
+      list.Value(cli::JsonObject()
+                     .Int("section", entry.section)
+                     .Int("item", entry.item)
+                     .Text("value", entry.value)
+                     .Str());
+    std::fprintf(context.out, "%s\n", list.Str().c_str());
     return cli::kDone;
   }
   for (const auto& entry : entries)

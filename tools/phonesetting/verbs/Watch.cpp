@@ -29,16 +29,16 @@ const char* ChangeName(phonehost::StoreChange::Kind kind) {
 // apply to the kind of change are left out.
 std::string ChangeJson(const phonehost::StoreChange& change) {
   using Kind = phonehost::StoreChange::Kind;
-  std::string line = "{\"change\":" + cli::JsonString(ChangeName(change.kind));
+  cli::JsonObject line;
+  line.Text("change", ChangeName(change.kind));
   if (change.kind == Kind::kSet || change.kind == Kind::kRemoved || change.kind == Kind::kSaved)
-    line += ",\"section\":" + std::to_string(change.section);
-  if (change.kind == Kind::kSet || change.kind == Kind::kRemoved)
-    line += ",\"item\":" + std::to_string(change.item);
+    line.Int("section", change.section);
+  if (change.kind == Kind::kSet || change.kind == Kind::kRemoved) line.Int("item", change.item);
   if (change.kind == Kind::kSet) {
-    line += ",\"value\":" + cli::JsonString(change.value);
-    if (change.truncated) line += ",\"truncated\":true";
+    line.Text("value", change.value);
+    if (change.truncated) line.Bool("truncated", true);
   }
-  return line + "}";
+  return line.Str();
 }
 
 int RunWatch(cli::Context& context, const cli::Args& args) {
