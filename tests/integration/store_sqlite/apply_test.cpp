@@ -18,6 +18,8 @@ using Items = std::map<int, std::string>;
 using phonehost::ApplyStep;
 
 constexpr int kFirst = 5, kSecond = 6;
+// A deadline that no test reaches on the wall clock, only by OpenLater.
+constexpr int kSoon = 60;
 const Items kBefore = {{1, "old-1"}, {2, "old-2"}};
 const Items kApplied = {{1, "new-1"}, {3, "new-3"}};  // item 2 dropped
 
@@ -72,9 +74,9 @@ class ApplyTest : public ::testing::Test {
   // The store is closed before every fork: a child must not inherit SQLite's locks.
   void Close() { ASSERT_EQ(0, phonehost::UseMemoryStore("")); }
   void Open() { ASSERT_EQ(0, phonehost::UseSqliteStore(dir_.path())); }
-  // Opens the store a minute later than the wall clock says: after any 0-second deadline.
+  // Opens the store ten minutes later than the wall clock says: after any kSoon deadline.
   void OpenLater() {
-    phonehost::SetApplyClockOffsetForTest(60);
+    phonehost::SetApplyClockOffsetForTest(600);
     Open();
     phonehost::SetApplyClockOffsetForTest(0);
   }
@@ -117,7 +119,7 @@ TEST_F(ApplyTest, KilledApplyComesBackAtTheFirstOpenAfterItsDeadlineAndAfterAPow
                         {"not killed", false, ApplyStep::kApplied}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const int code = ApplyBoth(c.kill, c.step, 0);
+    const int code = ApplyBoth(c.kill, c.step, kSoon);
     EXPECT_EQ(code, c.kill ? -SIGKILL : 0);
     Open();
     EXPECT_TRUE(Pending()) << "opened before the deadline";
@@ -189,7 +191,7 @@ TEST_F(ApplyTest, KilledRollbackIsFinishedByTheNextOne) {
 
 TEST_F(ApplyTest, ConfirmedApplyStaysPastItsDeadline) {
   // Confirmed in a process killed right after the confirm was made durable.
-  ASSERT_EQ(ApplyBoth(false, ApplyStep::kApplied, 0), 0);
+  ASSERT_EQ(ApplyBoth(false, ApplyStep::kApplied, kSoon), 0);
   EXPECT_EQ(InChild(true, ApplyStep::kConfirmed,
                     [] {
                       std::string error;
@@ -227,7 +229,7 @@ TEST_F(ApplyTest, KeptValuesComeBackByteForByte) {
   ASSERT_EQ(0, cfg_save(kFirst));
   std::string error;
   Write(kFirst, kApplied);
-  ASSERT_EQ(0, phonehost::ApplyWithConfirm(kFirst, 0, &error)) << error;
+  ASSERT_EQ(0, phonehost::ApplyWithConfirm(kFirst, kSoon, &error)) << error;
   Close();
   OpenLater();
   EXPECT_EQ(Saved(kFirst), odd);
@@ -238,7 +240,7 @@ TEST_F(ApplyTest, KeptBeforeTheCallersOwnSaveComesBackTheSame) {
   EXPECT_EQ(InChild(true, ApplyStep::kKept,
                     [] {
                       std::string error;
-                      return phonehost::KeepForConfirm(kFirst, 0, &error) == 0 ? 0 : 94;
+                      return phonehost::KeepForConfirm(kFirst, kSoon, &error) == 0 ? 0 : 94;
                     }),
             -SIGKILL);
   EXPECT_EQ(InChild(false, ApplyStep::kKept,
