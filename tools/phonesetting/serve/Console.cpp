@@ -593,7 +593,8 @@ HttpResponse Console::RelayPage(const std::string& name) {
   std::string menu;
   for (const char* relay : kRelayNames)
     menu += std::string("<a href=\"/relay/") + relay + "\">" + relay + "</a> ";
-  const ToolOutput status = Tool({"relay", "status", name});
+  // Every relay now, its level with it; the week below is this one's.
+  const ToolOutput status = Tool({"relay", "status"});
   std::string body =
       "<p>" + menu + "</p>" + Pre(status.out + Message(status.err)) +
       "<p class=\"legend\"><span class=\"in\">inside</span> <span class=\"part\">"
