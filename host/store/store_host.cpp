@@ -14,6 +14,7 @@
 #include "host/phonehost.h"
 #include "host/runtime/internal.h"
 #include "host/store/active_store.h"
+#include "host/store/confirmed_apply.h"
 #include "host/store/failures.h"
 #include "platform/runtime.h"
 
@@ -127,10 +128,13 @@ std::unique_ptr<ActiveStore> OpenFromEnvironment() {
 }  // namespace
 
 ActiveStore& OpenCurrent() {
-  std::lock_guard<std::mutex> lock(g_switch_mutex);
-  ActiveStore* state = g_current.load(std::memory_order_acquire);
-  if (state != nullptr) return *state;
-  InstallLocked(OpenFromEnvironment());
+  {
+    std::lock_guard<std::mutex> lock(g_switch_mutex);
+    ActiveStore* state = g_current.load(std::memory_order_acquire);
+    if (state != nullptr) return *state;
+    InstallLocked(OpenFromEnvironment());
+  }
+  RollbackIfDue();  // an apply left unconfirmed past its deadline goes back first
   return *g_current.load(std::memory_order_acquire);
 }
 
@@ -177,8 +181,10 @@ int UseSqliteStore(const std::string& data_dir, const std::string& factory_file)
     phonehost::HostLogError("store: %s", problem.c_str());
     return -1;
   }
-  return store::Install(std::move(backend), data_dir,
-                        factory_file.empty() ? DefaultFactoryFile() : factory_file);
+  const int rc = store::Install(std::move(backend), data_dir,
+                                factory_file.empty() ? DefaultFactoryFile() : factory_file);
+  if (rc == 0) RollbackIfDue();
+  return rc;
 }
 
 std::string StoreOpenError() {

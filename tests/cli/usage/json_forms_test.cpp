@@ -118,8 +118,8 @@ std::vector<std::vector<std::string>> Lines() {
 TEST(JsonForms, EveryVerbPrintsOneDocumentOrRefusesWithExitTwo) {
   TempDir home;
   // shell passes --json on to its lines (its own tests run it so); watch runs until stopped
-  // and has its stream test.
-  std::set<std::string> covered = {"shell", "watch"};
+  // and has its stream test; so does serve, with its HTTP and browser tests.
+  std::set<std::string> covered = {"shell", "watch", "serve"};
   for (const std::vector<std::string>& line : Lines()) {
     std::vector<std::string> args = {"--json"};
     args.insert(args.end(), line.begin(), line.end());

@@ -15,6 +15,7 @@
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/input/ImportFormat.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/verbs/Apply.h"
 
 namespace {
 
@@ -122,11 +123,18 @@ const cli::VerbInfo kSetVerb = {
 PS_CLI_VERB("set", "SECTION ITEM VALUE", "change one item (live until the section is saved)",
             RunSet, kSetVerb);
 
-int RunSave(cli::Context& context, const cli::Args& args) {
+int RunSave(cli::Context& context, const cli::Args& given) {
+  cli::Args args = given;
+  std::string confirm;
+  bool missing = false;
+  const bool confirmed = cli::TakeOption(&args, "--confirm", &confirm, &missing);
+  if (missing || (confirmed && args.size() != 1))
+    return cli::BadUsage(context, "usage: save SECTION --confirm SECONDS");
   if (args.empty()) return cli::SaveChangedSections(context);
-  if (args.size() != 1) return cli::BadUsage(context, "usage: save [SECTION]");
+  if (args.size() != 1) return cli::BadUsage(context, "usage: save [SECTION] [--confirm SECONDS]");
   int section, result;
   if (!ParseSection(context, args[0], &section, &result)) return result;
+  if (confirmed) return cli::SaveWithConfirm(context, section, confirm);
   if (cfg_save(section) != 0)
     return cli::Failed(context, "saving section " + args[0] + " failed: " +
                                     phonehost::LatestStoreFailure());
@@ -134,13 +142,16 @@ int RunSave(cli::Context& context, const cli::Args& args) {
 }
 const cli::VerbInfo kSaveVerb = {
     "Copies one section from the live area to the saved one, in one durable step. Without a\n"
-    "section, saves each section that changes lists, one durable step each.\n",
-    "save 51\nsave\n",
+    "section, saves each section that changes lists, one durable step each. With --confirm,\n"
+    "the saved state before it is kept, and put back by itself unless `confirm` comes within\n"
+    "SECONDS (also after a crash or a power cycle: the next store open after the deadline\n"
+    "puts it back first); `rollback` puts it back at once.\n",
+    "save 51\nsave\nsave 17 --confirm 90\n",
     {{"list", 1, ::cli::JsonForm::kList, false},
      {"show", 1, ::cli::JsonForm::kDocument, false}},
     {"77"}};
-PS_CLI_VERB("save", "[SECTION]", "make a section durable; without one, every changed section",
-            RunSave, kSaveVerb);
+PS_CLI_VERB("save", "[SECTION [--confirm SECONDS]]",
+            "make a section durable; without one, every changed section", RunSave, kSaveVerb);
 
 int RunShow(cli::Context& context, const cli::Args& args) {
   if (args.size() > 1) return cli::BadUsage(context, "usage: show [SECTION]");
