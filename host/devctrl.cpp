@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kRelayCount = 16;
 constexpr size_t kMacBufferSize = 512;
-constexpr const char* kRelayRecordKind = "relay_level";
+constexpr const char* kRelayRecordKind = kRelayLevelKind;
 // Locally administered, unicast: never a real vendor's address.
 constexpr const char* kFallbackMac = "02:00:00:00:00:01";
 

@@ -11,6 +11,7 @@
 
 #include "frame/Setting.h"
 #include "host/phonehost.h"
+#include "host/record_list.h"
 #include "platform/store.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/input/ImportFormat.h"
@@ -19,8 +20,6 @@
 namespace {
 
 const int kValueBuffer = 4096;
-// The host's record kind for relay levels (host/devctrl.cpp).
-const char kRelayLevelKind[] = "relay_level";
 
 bool ParseSection(cli::Context& context, const std::string& text, int* section, int* result) {
   if (cli::ParseInt(text, section) && *section >= 0) return true;
@@ -148,7 +147,7 @@ int RunExport(cli::Context& context, const cli::Args& args) {
   for (const auto& entry : entries) text += cli::ExportLine(entry.section, entry.item, entry.value);
   for (const std::string& kind : kinds) {
     // The relays' driven levels are the hardware's state, not settings: a power cycle drops them.
-    if (kind == kRelayLevelKind) continue;
+    if (kind == phonehost::kRelayLevelKind) continue;
     std::vector<std::pair<int, std::string>> rows;
     if (phonehost::ListRecords(kind, &rows) != phonehost::StoreStatus::kOk)
       return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
@@ -161,9 +160,62 @@ PS_CLI_COMMAND("export", "",
                "print every item (SECTION ITEM VALUE) and record row (record KIND KEY TEXT)",
                RunExport);
 
+// Drops what the import does not carry from every section and record kind that it names, so
+// that each holds exactly the file's rows afterwards (as uci's import does); false on a failure.
+bool DropWhatTheFileLacks(cli::Context& context, const std::vector<cli::ImportRow>& rows,
+                          int* result) {
+  std::map<int, std::set<int>> items;
+  std::map<std::string, std::set<int>> records;
+  for (const cli::ImportRow& row : rows) {
+    if (row.kind.empty()) {
+      items[row.section].insert(row.item);
+    } else {
+      records[row.kind].insert(row.item);
+    }
+  }
+  for (const auto& section : items) {
+    std::vector<phonehost::StoreEntry> live;
+    if (phonehost::ListLive(section.first, &live) != phonehost::StoreStatus::kOk) {
+      *result = cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
+      return false;
+    }
+    for (const auto& entry : live)
+      if (section.second.count(entry.item) == 0 &&
+          phonehost::RemoveLive(entry.section, entry.item) != 0) {
+        *result = cli::Failed(context, "removing " + std::to_string(entry.section) + " " +
+                                           std::to_string(entry.item) + " failed");
+        return false;
+      }
+  }
+  for (const auto& kind : records) {
+    std::vector<std::pair<int, std::string>> stored;
+    if (phonehost::ListRecords(kind.first, &stored) != phonehost::StoreStatus::kOk) {
+      *result = cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
+      return false;
+    }
+    for (const auto& row : stored)
+      if (kind.second.count(row.first) == 0 && phonehost::DeleteRecord(kind.first, row.first) != 0) {
+        *result = cli::Failed(context, "removing record " + kind.first + " " +
+                                           std::to_string(row.first) + " failed");
+        return false;
+      }
+  }
+  return true;
+}
+
 // Reads the whole input first: one bad line, or input that cannot be read, changes nothing.
-int RunImport(cli::Context& context, const cli::Args& args) {
-  if (args.size() > 1) return cli::BadUsage(context, "usage: import [FILE]  (default: standard input)");
+int RunImport(cli::Context& context, const cli::Args& given) {
+  cli::Args args;
+  bool merge = false;
+  for (const std::string& arg : given) {
+    if (arg == "--merge") {
+      merge = true;
+    } else {
+      args.push_back(arg);
+    }
+  }
+  if (args.size() > 1)
+    return cli::BadUsage(context, "usage: import [--merge] [FILE]  (default: standard input)");
   const std::string name = args.empty() || args[0] == "-" ? "standard input" : args[0];
   FILE* in = stdin;
   if (name != "standard input") {
@@ -182,6 +234,17 @@ int RunImport(cli::Context& context, const cli::Args& args) {
   std::vector<cli::ImportRow> rows;
   std::string bad;
   if (!cli::ParseImport(text, &rows, &bad)) return cli::BadUsage(context, bad + "; nothing imported");
+  // A row the store would keep but no list reads back (an unknown kind, a malformed row)
+  // would be kept silently and lost later: refused before anything changes.
+  for (const cli::ImportRow& row : rows) {
+    if (row.kind.empty()) continue;
+    const std::string why = phonehost::RecordError(row.kind, row.item, row.value);
+    if (!why.empty())
+      return cli::BadUsage(context, "line " + std::to_string(row.line) + ": " + why +
+                                        "; nothing imported");
+  }
+  int result = cli::kDone;
+  if (!merge && !DropWhatTheFileLacks(context, rows, &result)) return result;
   std::set<int> sections;
   size_t records = 0;
   for (const cli::ImportRow& row : rows) {
@@ -199,13 +262,17 @@ int RunImport(cli::Context& context, const cli::Args& args) {
   }
   for (int section : sections)
     if (cfg_save(section) != 0) return cli::Failed(context, "saving section " + std::to_string(section) + " failed");
-  std::fprintf(context.err, "imported %s into %s, and %s\n",
+  std::fprintf(context.err, "imported %s into %s, and %s%s\n",
                cli::Counted(static_cast<long>(rows.size() - records), "item").c_str(),
                cli::Counted(static_cast<long>(sections.size()), "section").c_str(),
-               cli::Counted(static_cast<long>(records), "record row").c_str());
+               cli::Counted(static_cast<long>(records), "record row").c_str(),
+               merge ? ", added to what was there"
+                     : "; each section and record list it names holds only its rows now");
   return cli::kDone;
 }
-PS_CLI_COMMAND("import", "[FILE]", "set and save the items of an export", RunImport);
+PS_CLI_COMMAND("import", "[--merge] [FILE]",
+               "restore the sections and record lists an export names (--merge: add to them)",
+               RunImport);
 
 int RunPowerCycle(cli::Context& context, const cli::Args& args) {
   if (!args.empty()) return cli::BadUsage(context, "powercycle takes no arguments");
