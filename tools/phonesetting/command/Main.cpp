@@ -46,8 +46,9 @@ int RunLine(cli::Context& base, cli::Args words, bool allow_home) {
   if (fixed_time) context.at = at;
   int result;
   if (words.empty()) {
-    cli::PrintUsage(context.err);
-    result = cli::kBadUsage;
+    // The bare tool is a request for its usage.
+    cli::PrintUsage(context.out);
+    result = cli::kDone;
   } else {
     // A verb whose store calls failed has failed, whatever the library answered: its
     // setters answer 0 whatever the store did.
