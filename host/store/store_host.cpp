@@ -299,11 +299,18 @@ int PutRecord(const std::string& kind, int key, const std::string& text) {
     phonehost::HostLogError("store: a record needs a kind.");
     return -1;
   }
-  return store::Current().backend->PutRecord(kind, key, text);
+  const int rc = store::Current().backend->PutRecord(kind, key, text);
+  // A relay's level is posted as its drive (devctrl), not as a record.
+  if (rc == 0 && kind != kRelayLevelKind)
+    PostStoreChange({StoreChange::Kind::kRecordSet, key, 0, kind, false});
+  return rc;
 }
 
 int DeleteRecord(const std::string& kind, int key) {
-  return store::Current().backend->DeleteRecord(kind, key);
+  const int rc = store::Current().backend->DeleteRecord(kind, key);
+  if (rc == 0 && kind != kRelayLevelKind)
+    PostStoreChange({StoreChange::Kind::kRecordRemoved, key, 0, kind, false});
+  return rc;
 }
 
 bool RecordsVersion(RecordsVersionKey* version) {

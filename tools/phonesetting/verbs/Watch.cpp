@@ -21,6 +21,9 @@ const char* ChangeName(phonehost::StoreChange::Kind kind) {
     case phonehost::StoreChange::Kind::kSaved: return "saved";
     case phonehost::StoreChange::Kind::kPowerCycle: return "power cycle";
     case phonehost::StoreChange::Kind::kFactoryReset: return "factory reset";
+    case phonehost::StoreChange::Kind::kRecordSet: return "record set";
+    case phonehost::StoreChange::Kind::kRecordRemoved: return "record removed";
+    case phonehost::StoreChange::Kind::kRelay: return "relay";
   }
   return "";
 }
@@ -38,6 +41,12 @@ std::string ChangeJson(const phonehost::StoreChange& change) {
     line += ",\"value\":" + cli::JsonString(change.value);
     if (change.truncated) line += ",\"truncated\":true";
   }
+  if (change.kind == Kind::kRecordSet || change.kind == Kind::kRecordRemoved)
+    line += ",\"kind\":" + cli::JsonString(change.value) + ",\"key\":" +
+            std::to_string(change.section);
+  if (change.kind == Kind::kRelay)
+    line += ",\"relay\":" + std::to_string(change.section) +
+            ",\"level\":" + std::to_string(change.item);
   return line + "}";
 }
 
@@ -67,6 +76,16 @@ int RunWatch(cli::Context& context, const cli::Args& args) {
         const std::string line =
             context.json ? ChangeJson(change) : phonehost::FormatStoreChange(change);
         std::fprintf(context.out, "%s\n", line.c_str());
+        std::fflush(context.out);
+      },
+      // Said in the watcher's own output: what it shows is not every change any more.
+      [&context](long missed) {
+        if (context.json) {
+          std::fprintf(context.out, "{\"missed\":%ld}\n", missed);
+        } else {
+          std::fprintf(context.out, "missed %s: this watcher fell behind\n",
+                       cli::Counted(missed, "notice").c_str());
+        }
         std::fflush(context.out);
       },
       [] { return g_interrupted == 0; });
