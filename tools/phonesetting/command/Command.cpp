@@ -2,6 +2,7 @@
 #include "tools/phonesetting/command/Command.h"
 
 #include "common/Text.h"
+#include "host/runtime.h"
 #include "tools/phonesetting/output/JsonForms.h"
 
 namespace cli {
@@ -12,7 +13,21 @@ std::vector<Command>& Table() {
   return table;
 }
 
+std::vector<RunningWorkLister>& Listers() {
+  static std::vector<RunningWorkLister> listers;
+  return listers;
+}
+
 }  // namespace
+
+BackgroundWork::BackgroundWork(RunningWorkLister lister) { Listers().push_back(lister); }
+
+std::vector<std::string> RunningWork() {
+  std::vector<std::string> all;
+  for (RunningWorkLister lister : Listers())
+    for (std::string& line : lister()) all.push_back(std::move(line));
+  return all;
+}
 
 Registrar::Registrar(const Command& command) { Table().push_back(command); }
 
@@ -54,6 +69,19 @@ std::string Counted(long count, const std::string& noun) {
 
 bool ParseInt(const std::string& text, int* value) {
   return ps::text::ParseDecimal(text, value);
+}
+
+std::string TransferFailure(long since, const std::string& call) {
+  std::string line;
+  if (!phonehost::ErrorLineSince(since, call + ": ", &line)) return "";
+  // "<call>: <url>: <reason>"; a URL holds no ": ".
+  line.erase(0, call.size() + 2);
+  const size_t after_url = line.find(": ");
+  return after_url == std::string::npos ? line : line.substr(after_url + 2);
+}
+
+std::string Because(const std::string& reason) {
+  return reason.empty() ? "" : ": " + reason;
 }
 
 int RunWords(Context& context, const Args& words) {

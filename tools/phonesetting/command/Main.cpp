@@ -1,7 +1,9 @@
 // phonesetting: the command-line tool over libPhoneSetting and the embedded host.
 #include <unistd.h>
 
+#include <chrono>
 #include <iostream>
+#include <thread>
 #include <string>
 
 #include "host/phonehost.h"
@@ -68,8 +70,27 @@ int RunLine(cli::Context& base, cli::Args words, bool allow_home) {
   return result;
 }
 
+// The shell's end: what its lines left running would die with the process. It is waited for,
+// or with --no-wait named and abandoned (exit 1: the work is lost).
+int FinishRunningWork(cli::Context& context, bool no_wait, int last) {
+  std::vector<std::string> running = cli::RunningWork();
+  if (running.empty()) return last;
+  if (no_wait) {
+    for (const std::string& work : running)
+      std::fprintf(context.err, "phonesetting: abandoned: %s\n", work.c_str());
+    return cli::kFailed;
+  }
+  std::fprintf(context.err, "phonesetting: waiting for %s still running (shell --no-wait "
+                            "would abandon them)\n",
+               cli::Counted(static_cast<long>(running.size()), "task").c_str());
+  std::fflush(context.err);
+  while (!cli::RunningWork().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return last;
+}
+
 int RunShell(cli::Context& context, const cli::Args& args) {
-  if (!args.empty()) return cli::BadUsage(context, "shell takes no arguments");
+  const bool no_wait = args.size() == 1 && args[0] == "--no-wait";
+  if (!args.empty() && !no_wait) return cli::BadUsage(context, "usage: shell [--no-wait]");
   std::fflush(context.out);
   cli::LineReader reader("phonesetting> ", cli::ShellHistoryFile(phonehost::DataDir()));
   const bool prompt = reader.terminal();
@@ -93,9 +114,11 @@ int RunShell(cli::Context& context, const cli::Args& args) {
     std::fflush(context.out);
   }
   if (prompt) std::fputs("\n", context.out);
-  return last;
+  std::fflush(context.out);
+  return FinishRunningWork(context, no_wait, last);
 }
-PS_CLI_COMMAND("shell", "", "read commands from standard input, one a line, in one process",
+PS_CLI_COMMAND("shell", "[--no-wait]",
+               "commands from standard input, one a line; waits at its end for what still runs",
                RunShell);
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "common/Text.h"
 #include "frame/AutoLockUnlockMutex.h"
+#include "host/runtime.h"
 #include "host/transfer.h"
 #include "platform/runtime.h"
 #include "platform/urlcheck.h"
@@ -175,6 +177,7 @@ int RunAdd(cli::Context& context, cli::Args args) {
   task.max_size = max_size;
 
   CDownloadTaskManager* manager = Manager();
+  const long errors_before = phonehost::ErrorLinesLogged();
   if (manager->AddDownloadTask(&task) != 0) {
     int state = manager->QueryDownloadStatus(task.url, task.file_path);
     if (state == DOWNLOAD_STATE_DOWNLOADING) return cli::Failed(context, "already downloading");
@@ -189,7 +192,9 @@ int RunAdd(cli::Context& context, cli::Args args) {
   }
   int state = WaitForTask(context, manager, task);
   if (state != DOWNLOAD_STATE_FINISHED)
-    return cli::Failed(context, "download of " + cli::ShownUrl(url, g_reveal) + " failed");
+    return cli::Failed(context, "download of " + cli::ShownUrl(url, g_reveal) + " failed" +
+                                    cli::Because(cli::TransferFailure(errors_before,
+                                                                      "rfo_download_to_file")));
   std::fprintf(context.out, "finished %s (%ld bytes)\n", path.c_str(), FileSize(path));
   return cli::kDone;
 }
@@ -287,6 +292,19 @@ int RunLimits(cli::Context& context, const cli::Args& args) {
                  cli::Counted(kDownloadMaxTasks, "task").c_str());
   return cli::kDone;
 }
+
+// Tasks still fetching, for the shell's end.
+std::vector<std::string> RunningDownloads() {
+  std::vector<std::string> running;
+  CDownloadTaskManager* manager = Manager();
+  AutoLockUnlockMutex lock(manager->GetTaskMutex());
+  for (DOWNLOAD_TASK_LIST_ITEM_T* node = manager->task_list; node; node = node->next)
+    if (node->task.state == DOWNLOAD_STATE_DOWNLOADING)
+      running.push_back("download of " + cli::ShownUrl(node->task.url, false) + " -> " +
+                        node->task.file_path);
+  return running;
+}
+const cli::BackgroundWork g_downloads(&RunningDownloads);
 
 int RunDownload(cli::Context& context, const cli::Args& given) {
   cli::Args args;
