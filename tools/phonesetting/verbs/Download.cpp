@@ -21,6 +21,7 @@
 #include "remote/DownloadTask.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/Progress.h"
 #include "tools/phonesetting/output/UrlText.h"
 
 namespace {
@@ -81,23 +82,12 @@ long BytesArrived(const std::string& path) {
   return bytes < 0 ? 0 : static_cast<long>(bytes);
 }
 
-void DrawProgress(cli::Context& context, long bytes, long total) {
-  if (total > 0) {
-    const int width = 30;
-    int filled = static_cast<int>(std::min(1.0, double(bytes) / double(total)) * width);
-    std::fprintf(context.out, "\r[%s%s] %ld / %ld bytes", std::string(filled, '#').c_str(),
-                 std::string(width - filled, '.').c_str(), bytes, total);
-  } else {
-    static const char kSpin[] = "|/-\\";
-    static int turn = 0;
-    std::fprintf(context.out, "\r[%c] %ld bytes", kSpin[turn++ % 4], bytes);
-  }
-  std::fflush(context.out);
-}
-
-// Waits until the task has a result; a bar on a terminal meanwhile.
+// Waits until the task has a result. Meanwhile a bar redrawn on a terminal, else one plain
+// line on stderr at each step (a tenth of the declared length, or each MiB without one).
 int WaitForTask(cli::Context& context, CDownloadTaskManager* manager, const DOWNLOAD_TASK_T& task) {
+  const auto started = std::chrono::steady_clock::now();
   bool drawn = false;
+  long long step = 0;
   for (;;) {
     long seen;
     {
@@ -109,9 +99,19 @@ int WaitForTask(cli::Context& context, CDownloadTaskManager* manager, const DOWN
       if (drawn) std::fprintf(context.out, "\n");
       return state;
     }
+    const long long bytes = BytesArrived(task.file_path);
+    const long long total = phonehost::TransferBytesExpected(task.file_path);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (context.interactive) {
-      DrawProgress(context, BytesArrived(task.file_path), task.max_size);
+      std::fprintf(context.out, "\r%s\033[K", cli::ProgressBar(bytes, total, seconds).c_str());
+      std::fflush(context.out);
       drawn = true;
+    } else if (bytes > 0 && cli::ProgressStep(bytes, total) > step) {
+      step = cli::ProgressStep(bytes, total);
+      std::fprintf(context.err, "download: %s\n",
+                   cli::ProgressLine(bytes, total, seconds).c_str());
+      std::fflush(context.err);
     }
     std::unique_lock<std::mutex> lock(g_mutex);
     g_ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return g_endings != seen; });
