@@ -88,12 +88,29 @@ int FinishRunningWork(cli::Context& context, bool no_wait, int last) {
   return last;
 }
 
+// Tab in the shell: the words the line may go on with, as the bash completion offers them.
+std::vector<std::string> ShellCompletions(const std::string& before_cursor) {
+  const size_t space = before_cursor.find_last_of(" \t");
+  const std::string partial =
+      space == std::string::npos ? before_cursor : before_cursor.substr(space + 1);
+  cli::Args typed;
+  if (!cli::SplitLine(before_cursor.substr(0, before_cursor.size() - partial.size()), &typed))
+    return {};
+  std::vector<std::string> candidates = cli::NextWords(typed);
+  if (typed.empty()) candidates.insert(candidates.end(), {"exit", "quit"});
+  std::vector<std::string> matching;
+  for (const std::string& word : candidates)
+    if (word.compare(0, partial.size(), partial) == 0) matching.push_back(word);
+  return matching;
+}
+
 int RunShell(cli::Context& context, const cli::Args& args) {
   const bool no_wait = args.size() == 1 && args[0] == "--no-wait";
   if (!args.empty() && !no_wait) return cli::BadUsage(context, "usage: shell [--no-wait]");
   std::fflush(context.out);
   cli::LineReader reader("phonesetting> ", cli::ShellHistoryFile(phonehost::DataDir()));
   const bool prompt = reader.terminal();
+  reader.CompleteWith(&ShellCompletions);
   context.shell = true;
   int last = cli::kDone;
   std::string line;

@@ -380,6 +380,45 @@ void PrintBashCompletion(FILE* out) {
                "complete -F _phonesetting phonesetting\n");
 }
 
+std::vector<std::string> NextWords(const Args& typed) {
+  // The words typed, options and their values left out, as the bash completion counts them.
+  Args words;
+  for (size_t i = 0; i < typed.size(); ++i) {
+    if (typed[i] == "--home" || typed[i] == "--at") {
+      ++i;
+      continue;
+    }
+    if (!typed[i].empty() && typed[i][0] == '-') continue;
+    words.push_back(typed[i]);
+  }
+  std::vector<std::string> next;
+  if (words.empty()) {
+    for (const Command& row : SortedCommands()) next.push_back(row.verb);
+    for (const char* option : {"--json", "--at", "--help"}) next.push_back(option);
+    return next;
+  }
+  const Command* command = FindCommand(words[0]);
+  if (command == nullptr) return next;
+  const size_t position = words.size();
+  if (std::strcmp(command->verb, "help") == 0) {
+    if (position == 1)
+      for (const Command& row : SortedCommands()) next.push_back(row.verb);
+    return next;
+  }
+  if (position == 1) return SubVerbs(*command);
+  const std::string& sub = words[1];
+  if (std::strcmp(command->verb, "relay") == 0 && position == 2)
+    return {"A", "B", "C", "cloud0", "cloud1"};
+  const RecordDescription* record = RecordOf(*command);
+  if (record != nullptr && record->set != nullptr && sub == "set" &&
+      position >= (record->indices.indexed() ? 3u : 2u))
+    for (const std::string& name : FieldNames(*record)) next.push_back(name + "=");
+  const ListDescription* kind = ListOf(*command);
+  if (kind != nullptr && (sub == "add" || sub == "set") && position >= 3)
+    for (const std::string& name : ListWords(*kind)) next.push_back(name + "=");
+  return next;
+}
+
 namespace {
 
 int RunHelp(Context& context, const Args& args) {
