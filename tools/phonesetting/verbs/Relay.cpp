@@ -164,6 +164,10 @@ int RunDoor(cli::Context& context, const cli::Args& args, bool open) {
   }
   std::fprintf(context.out, "relay %s %s by schedule: level %s; levels %s\n", relay->name,
                open ? "opened" : "closed", LevelText(relay->index).c_str(), Levels().c_str());
+  // The library drives the relay whatever its schedules say; the person is told.
+  if (open && cli::RelayView().Answer(*relay) != 0)
+    std::fprintf(context.out, "relay %s is outside its schedules now (see relay status %s)\n",
+                 relay->name, relay->name);
   return cli::kDone;
 }
 
