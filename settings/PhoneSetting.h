@@ -5,7 +5,7 @@
 #include "frame/Export.h"
 #include "settings/PhoneKeys.h"
 #include "settings/PhonePreferences.h"
-#include "remote/Balance.h"
+#include "settings/BalanceRecord.h"
 
 class PS_EXPORT CPhoneSetting {
  public:

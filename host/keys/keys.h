@@ -19,8 +19,6 @@ const ListKind& KeyTypeKind(KeyTypeList list);
 // The dial menu's entries 0..7 ("dial_menu": index and text), with the same fallback to the
 // shipped menu (host/data/dial_menu.txt).
 const ListKind& DialMenuKind();
-// The dial-replace rules ("dialreplace", keyed by the rule's index).
-const ListKind& DialReplaceKind();
 
 // Where the dial-now list named by `path` lives: its path below the store's home, which
 // names the list's rows ("dialnow:<place>"). "" for a path that is not absolute or holds an

@@ -120,8 +120,6 @@ std::string PathText(const char* path) { return path != nullptr ? path : "(null)
 
 }  // namespace
 
-const ListKind& DialReplaceKind() { return kDialReplace; }
-
 bool DialNowKindOf(const std::string& store_kind, ListKind* kind) {
   const std::string prefix = "dialnow:";
   if (store_kind.compare(0, prefix.size(), prefix) != 0) return false;

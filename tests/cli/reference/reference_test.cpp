@@ -33,7 +33,7 @@ const Case kCases[] = {
        "server_1_port=5070", "value_32=010"}},
      {"account", "show", "1"}},
     {"account_show_json",
-     {{"account", "set", "0", "text_2=say \"hi\"\\now", "server_2_port=-1"}},
+     {{"account", "set", "0", "text_2=say \"hi\"\\now", "server_2_port=5062"}},
      {"--json", "account", "show", "0"}},
     {"conference_show", {}, {"conference", "show", "0"}},
     {"schedule_list",

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "settings/DoorSetting.h"
+#include "settings/tables/DoorTables.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Json.h"
 #include "tools/phonesetting/records/Records.h"
 #include "tools/phonesetting/output/Secrets.h"
 
 namespace {
+
+namespace rows = ps::tables::door;
+using cli::Rows;
 
 CDoorSetting* Door() { return CDoorSetting::GetInstance(); }
 
@@ -40,7 +44,7 @@ std::string Value(const cli::FieldDescription& field, const unsigned char* data)
 void Print(cli::Context& context, const SecretRecord& secret, const unsigned char* data,
            bool reveal) {
   std::string json;
-  for (const cli::FieldDescription& field : secret.record.fields) {
+  for (const cli::FieldDescription& field : cli::FieldsOf(secret.record)) {
     std::string value = Value(field, data);
     if (!reveal && IsSecret(secret, field.name)) value = cli::MaskSecret(value);
     if (context.json) {
@@ -63,8 +67,9 @@ bool Assign(const cli::RecordDescription& record, const std::string& assignment,
   }
   const std::string name = assignment.substr(0, equals);
   const std::string value = assignment.substr(equals + 1);
-  for (const cli::FieldDescription& field : record.fields) {
+  for (const cli::FieldDescription& field : cli::FieldsOf(record)) {
     if (name != field.name) continue;
+    if (!cli::ValueAllowed(record, name, value, error)) return false;
     if (field.kind == cli::FieldKind::Int) {
       int parsed = 0;
       if (!cli::ParseInt(value, &parsed)) {
@@ -124,14 +129,9 @@ const SecretRecord kDoorPassword = {
     {"door-password", "the door passwords", cli::kNoIndex, sizeof(DOORSETTING_PASSWORD),
      [](int, void* r) { return Door()->GetDoorPassword(static_cast<DOORSETTING_PASSWORD*>(r)); },
      [](int, void* r) { return Door()->SetDoorPassword(static_cast<DOORSETTING_PASSWORD*>(r)); },
-     {
-         CLI_FIELD(DOORSETTING_PASSWORD, value_35),
-         CLI_FIELD(DOORSETTING_PASSWORD, value_40),
-         CLI_FIELD(DOORSETTING_PASSWORD, password_1),
-         CLI_FIELD(DOORSETTING_PASSWORD, password_2),
-         CLI_FIELD(DOORSETTING_PASSWORD, password_3),
-         CLI_FIELD(DOORSETTING_PASSWORD, password_4),
-     }},
+     {},
+     {Rows(rows::kGetDoorPassword)},
+     {Rows(rows::kSetDoorPassword)}},
     {"password_1", "password_2", "password_3", "password_4"}};
 
 // The web relay's and the cloud's last two texts are the login they are reached with.
@@ -139,12 +139,9 @@ const SecretRecord kDoorWebRelay = {
     {"door-webrelay", "the web relay", cli::kNoIndex, sizeof(DOORSETTING_WEBRELAY),
      [](int, void* r) { return Door()->GetWebRelay(static_cast<DOORSETTING_WEBRELAY*>(r)); },
      [](int, void* r) { return Door()->SetWebRelay(static_cast<DOORSETTING_WEBRELAY*>(r)); },
-     {
-         CLI_FIELD(DOORSETTING_WEBRELAY, value_90),
-         CLI_FIELD(DOORSETTING_WEBRELAY, text_91),
-         CLI_FIELD(DOORSETTING_WEBRELAY, text_92),
-         CLI_FIELD(DOORSETTING_WEBRELAY, text_93),
-     }},
+     {},
+     {Rows(rows::kGetWebRelay)},
+     {Rows(rows::kSetWebRelay)}},
     {"text_92", "text_93"}};
 
 const SecretRecord kDoorCloud = {
@@ -152,11 +149,8 @@ const SecretRecord kDoorCloud = {
      sizeof(DOORSETTING_CLOUD_UPLOAD),
      [](int, void* r) { return Door()->GetCloudUpload(static_cast<DOORSETTING_CLOUD_UPLOAD*>(r)); },
      nullptr,
-     {
-         CLI_FIELD(DOORSETTING_CLOUD_UPLOAD, text_506),
-         CLI_FIELD(DOORSETTING_CLOUD_UPLOAD, text_507),
-         CLI_FIELD(DOORSETTING_CLOUD_UPLOAD, text_508),
-     }},
+     {},
+     {Rows(rows::kGetCloudUpload)}},
     {"text_507", "text_508"}};
 
 int RunDoorPassword(cli::Context& c, const cli::Args& a) { return RunSecretRecord(c, a, kDoorPassword); }
@@ -165,9 +159,20 @@ int RunDoorCloud(cli::Context& c, const cli::Args& a) { return RunSecretRecord(c
 
 }  // namespace
 
-PS_CLI_COMMAND("door-password", "show [--reveal] | set FIELD=VALUE...",
-               "the door passwords (masked unless --reveal)", RunDoorPassword);
-PS_CLI_COMMAND("door-webrelay", "show [--reveal] | set FIELD=VALUE...",
-               "the web relay (its login masked unless --reveal)", RunDoorWebRelay);
-PS_CLI_COMMAND("door-cloud", "show [--reveal]",
-               "the cloud upload settings (their login masked unless --reveal)", RunDoorCloud);
+// Registered with their descriptions, which `describe` reads.
+const bool kDoorSecretsMarked = [] {
+  cli::MarkSecrets(kDoorPassword.record, kDoorPassword.secret_fields);
+  cli::MarkSecrets(kDoorWebRelay.record, kDoorWebRelay.secret_fields);
+  cli::MarkSecrets(kDoorCloud.record, kDoorCloud.secret_fields);
+  return true;
+}();
+const cli::Registrar kDoorPasswordVerb({"door-password", "show [--reveal] | set FIELD=VALUE...",
+                                        "the door passwords (masked unless --reveal)",
+                                        RunDoorPassword, &kDoorPassword});
+const cli::Registrar kDoorWebRelayVerb({"door-webrelay", "show [--reveal] | set FIELD=VALUE...",
+                                        "the web relay (its login masked unless --reveal)",
+                                        RunDoorWebRelay, &kDoorWebRelay});
+const cli::Registrar kDoorCloudVerb({"door-cloud", "show [--reveal]",
+                                     "the cloud upload settings (their login masked unless "
+                                     "--reveal)",
+                                     RunDoorCloud, &kDoorCloud});

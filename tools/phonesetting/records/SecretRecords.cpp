@@ -34,7 +34,7 @@ std::string FieldValue(const FieldDescription& field, const unsigned char* recor
 void Print(Context& context, const SecretRecordDescription& description,
            const unsigned char* data, bool reveal) {
   std::string json = "{";
-  for (const FieldDescription& field : description.record.fields) {
+  for (const FieldDescription& field : FieldsOf(description.record)) {
     std::string value = FieldValue(field, data);
     if (!reveal && !value.empty() && IsSecret(description, field)) value = kMaskedSecret;
     if (!context.json) {
@@ -57,12 +57,13 @@ bool Assign(const RecordDescription& record, const std::string& assignment, unsi
   }
   const std::string name = assignment.substr(0, equals);
   const std::string value = assignment.substr(equals + 1);
-  for (const FieldDescription& field : record.fields) {
+  for (const FieldDescription& field : FieldsOf(record)) {
     if (name != field.name) continue;
     if (!field.writable) {
       *error = name + " is not stored; it cannot be set";
       return false;
     }
+    if (!ValueAllowed(record, name, value, error)) return false;
     if (field.kind == FieldKind::Int) {
       int parsed;
       if (!ParseInt(value, &parsed)) {
@@ -124,6 +125,7 @@ int RunSecretRecord(Context& context, const Args& args) {
 
 SecretRecordRegistrar::SecretRecordRegistrar(const SecretRecordDescription* description) {
   static std::deque<std::string> usages;  // the table keeps pointers into these texts
+  MarkSecrets(description->record, description->secrets);
   usages.push_back(std::string("show [--reveal]") +
                    (description->record.set ? " | set FIELD=VALUE..." : ""));
   Registrar registrar({description->record.name, usages.back().c_str(),

@@ -27,13 +27,6 @@ std::vector<std::string> ListWords(const ListDescription& list);
 // The names `RECORD set` takes, in declaration order.
 std::vector<std::string> FieldNames(const RecordDescription& record);
 
-// Each field of record `index` (named as `RECORD set` takes it) with its factory default and
-// the store items behind it ("S.I", comma-separated; "" when it reads none of its own), found by
-// running the library's getter on a scratch store of factory defaults; the user's store is
-// left as it was. Empty when the probe could not run, and *why then says why.
-std::map<std::string, std::pair<std::string, std::string>> ProbeFields(
-    const RecordDescription& record, int index, std::string* why);
-
 // The field table and examples of a record verb, as `describe` and `help RECORD` show them.
 void PrintRecordFields(FILE* out, const RecordDescription& record);
 
