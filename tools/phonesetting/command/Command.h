@@ -41,9 +41,19 @@ struct Registrar {
 const std::vector<Command>& Commands();
 const Command* FindCommand(const std::string& verb);
 
-// Prints "phonesetting: <message>" to err and returns kBadUsage / kFailed.
+// Prints "phonesetting: <message>" to err and returns kBadUsage / kFailed. The message is one
+// line however odd the values it quotes (OneLineMessage).
+
 int BadUsage(Context& context, const std::string& message);
 int Failed(Context& context, const std::string& message);
+
+// `message` as one line of bounded length: control characters escaped (\n, \t, \xHH), a quoted
+// value longer than 64 characters cut, with its length ("aaaa..." (10240 bytes)).
+std::string OneLineMessage(const std::string& message);
+
+// " (did you mean \"account\"?)" for the known word nearest to `typed` (at most two edits
+// away, and fewer than half its letters), else "".
+std::string DidYouMean(const std::string& typed, const std::vector<std::string>& known);
 
 // Removes "NAME VALUE" from args when present; false when absent, or when NAME has no value
 // (then *missing_value is set).

@@ -39,9 +39,10 @@ int RunLine(cli::Context& base, cli::Args words, bool allow_home) {
   bool missing = false;
   if (cli::TakeOption(&words, "--home", &value, &missing) && !allow_home)
     return cli::BadUsage(context, "--home is given when the tool starts, not in the shell");
+  if (missing) return cli::BadUsage(context, "--home needs a directory");
   std::string at;
   bool fixed_time = cli::TakeOption(&words, "--at", &at, &missing);
-  if (missing) return cli::BadUsage(context, "an option lacks its value");
+  if (missing) return cli::BadUsage(context, "--at needs a local time, \"YYYY-MM-DD HH:MM\"");
   if (fixed_time && phonehost::SetFixedTime(at) != 0)
     return cli::BadUsage(context, "--at wants a local time as \"YYYY-MM-DD HH:MM\", not \"" + at +
                                       "\"");

@@ -95,7 +95,7 @@ const cli::RecordDescription kDssKey = {
     sizeof(Key), OnKey<&CPhoneSetting::GetDsskey>, SetDssKey,
     {},
     {KeyPart<rows::kGetDsskey>(), DefaultTypePart()},
-    {KeyPart<rows::kSetDsskey>()}};
+    {KeyPart<rows::kSetDsskey>()}, {}, cli::Range(48, 57)};
 PS_CLI_RECORD(kDssKey);
 
 const cli::RecordDescription kLineKey = {

@@ -122,6 +122,11 @@ int RunWrite(Context& context, const ListDescription& list, const phonehost::Lis
   if (!ReadKey(context, kind, args[1], &key, &exit)) return exit;
   if (!adding && args.size() == 2) return BadUsage(context, Usage(list, kind));
   phonehost::ListRow row = phonehost::NewRow(kind, key);
+  phonehost::ListRow taken;
+  if (adding && phonehost::FindRow(kind, key, &taken))
+    return Failed(context, std::string(kind.noun) + " " + std::to_string(key) +
+                               " exists already; change it with " + list.name + " set " +
+                               std::to_string(key) + " FIELD=VALUE...");
   if (!adding && !phonehost::FindRow(kind, key, &row))
     return Failed(context, "there is no " + std::string(kind.noun) + " " + std::to_string(key));
   if (!ApplyWords(context, list, kind, args, adding, &row, &exit)) return exit;

@@ -358,6 +358,9 @@ int RunRecord(Context& context, const Args& args) {
       return BadUsage(context, std::string(record.name) + " index " + args[1] + " is outside " +
                                    record.indices.Text());
     next = 2;
+    if ((set || reset) && record.settable.indexed() && !record.settable.Contains(index))
+      return BadUsage(context, std::string(record.name) + " " + args[1] + " is read-only; " +
+                                   action + " takes " + record.settable.Text());
   }
   if (reset) {
     if (args.size() > next + 1) return BadUsage(context, Usage(record));
@@ -383,8 +386,14 @@ int RunRecord(Context& context, const Args& args) {
       return BadUsage(context, "\"" + args[i] + "\" is not FIELD=VALUE");
     const std::string name = args[i].substr(0, equals);
     Leaf leaf;
-    if (!FindLeaf(leaves, name, &leaf))
-      return BadUsage(context, std::string(record.name) + " has no field \"" + name + "\"");
+    if (!FindLeaf(leaves, name, &leaf)) {
+      // An element's name ("entries.2.number") is near its neighbours': no guess for those.
+      std::vector<std::string> names;
+      if (name.find('.') == std::string::npos)
+        for (const Leaf& known : leaves) names.push_back(known.name);
+      return BadUsage(context, std::string(record.name) + " has no field \"" + name + "\"" +
+                                   DidYouMean(name, names));
+    }
     if (!leaf.field->writable) return BadUsage(context, name + " is not stored; it cannot be set");
     std::string error;
     if (!ValueAllowed(record, leaf.name, args[i].substr(equals + 1), &error))

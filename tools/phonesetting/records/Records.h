@@ -208,6 +208,8 @@ struct RecordDescription {
   std::vector<Part> reads = {};
   std::vector<Part> writes = {};
   std::vector<FieldRule> rules = {};
+  // The indices a set and a reset take, when fewer than those shown (empty: all of them).
+  IndexSet settable = {};
 };
 
 // The record's fields in record order: from its getter's rows and its own `fields`.
