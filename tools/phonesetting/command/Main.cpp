@@ -115,8 +115,16 @@ int RunShell(cli::Context& context, const cli::Args& args) {
   context.shell = true;
   int last = cli::kDone;
   std::string line;
+  long number = 0;
   while (true) {
     if (!reader.Read(&line)) break;
+    ++number;
+    // A NUL would end the value where the store's C text ends: refused, as import does.
+    if (line.find('\0') != std::string::npos) {
+      last = cli::BadUsage(context, "line " + std::to_string(number) +
+                                        " holds a NUL byte; not run");
+      continue;
+    }
     cli::Args words;
     if (!cli::SplitLine(line, &words)) {
       last = cli::BadUsage(context, "unterminated quote");

@@ -4,6 +4,7 @@
 
 #include "common/Text.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/ShownText.h"
 #include "tools/phonesetting/records/Records.h"
 
 namespace cli {
@@ -170,7 +171,7 @@ int RunList(Context& context, const ListDescription& list, const phonehost::List
       continue;
     }
     const std::string shown = list.format != nullptr ? list.format(row) : FormatCells(kind, row);
-    std::fprintf(context.out, "%d %s%s%s\n", row.key, shown.c_str(),
+    std::fprintf(context.out, "%d %s%s%s\n", row.key, ShownText(shown).c_str(),
                  problem.empty() ? "" : "  ! never matches: ", problem.c_str());
   }
   return kDone;

@@ -9,6 +9,7 @@
 #include "common/Text.h"
 #include "host/store.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/ShownText.h"
 
 namespace cli {
 
@@ -273,7 +274,7 @@ void Print(Context& context, const RecordDescription& record, const unsigned cha
   std::vector<Leaf> leaves;
   Flatten(FieldsOf(record), 0, "", &leaves);
   for (const Leaf& leaf : leaves)
-    std::fprintf(context.out, "%s=%s\n", leaf.name.c_str(), Value(leaf, data).c_str());
+    std::fprintf(context.out, "%s=%s\n", leaf.name.c_str(), ShownText(Value(leaf, data)).c_str());
 }
 
 std::string UsageWords(const RecordDescription& record) {

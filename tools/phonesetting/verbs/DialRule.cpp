@@ -11,6 +11,7 @@
 #include "platform/store_lists.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/ShownText.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void Print(cli::Context& context, const RuleList<Rule>& list, const Rule& rule) 
     if (context.json)
       line += std::string(",\"") + field.name + "\":" + (field.text ? cli::JsonString(value) : value);
     else
-      line += std::string(" ") + field.name + "=" + (field.text ? Quoted(value) : value);
+      line += std::string(" ") + field.name + "=" + (field.text ? Quoted(cli::ShownText(value)) : value);
   }
   std::fprintf(context.out, "%s%s\n", line.c_str(), context.json ? "}" : "");
 }

@@ -16,6 +16,7 @@
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/input/ImportFormat.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/ShownText.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ int RunGet(cli::Context& context, const cli::Args& args) {
     std::fprintf(context.out, "{\"section\":%d,\"item\":%d,\"value\":%s}\n", section, item,
                  cli::JsonString(value).c_str());
   } else {
-    std::fprintf(context.out, "%s\n", value);
+    std::fprintf(context.out, "%s\n", cli::ShownText(value).c_str());
   }
   return cli::kDone;
 }
@@ -130,7 +131,8 @@ int RunShow(cli::Context& context, const cli::Args& args) {
     return cli::kDone;
   }
   for (const auto& entry : entries)
-    std::fprintf(context.out, "%d.%d=%s\n", entry.section, entry.item, entry.value.c_str());
+    std::fprintf(context.out, "%d.%d=%s\n", entry.section, entry.item,
+                 cli::ShownText(entry.value).c_str());
   return cli::kDone;
 }
 PS_CLI_COMMAND("show", "[SECTION]", "list the items that hold a value", RunShow);
