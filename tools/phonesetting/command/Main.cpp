@@ -143,9 +143,18 @@ int RunShell(cli::Context& context, const cli::Args& args) {
   std::fflush(context.out);
   return FinishRunningWork(context, no_wait, last);
 }
-PS_CLI_COMMAND("shell", "[--no-wait]",
-               "commands from standard input, one a line; waits at its end for what still runs",
-               RunShell);
+const cli::VerbInfo kShellVerb = {
+    "Reads commands from standard input, one a line, in one process; exit or quit ends it.\n"
+    "On a terminal, Tab completes verbs and field names. The exit status is that of the last\n"
+    "line. At its end the shell waits for downloads and fetches its lines left running (one\n"
+    "line says so); with --no-wait it names what it abandons and exits 1.\n",
+    "shell <<< 'get 0 2'\n"
+    "shell --no-wait <<< 'version'\n",
+    {{"", 1, ::cli::JsonForm::kStream, false}},
+    {}};
+PS_CLI_VERB("shell", "[--no-wait]",
+            "commands from standard input, one a line; waits at its end for what still runs",
+            RunShell, kShellVerb);
 
 }  // namespace
 

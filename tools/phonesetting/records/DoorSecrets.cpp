@@ -43,18 +43,18 @@ std::string Value(const cli::FieldDescription& field, const unsigned char* data)
 
 void Print(cli::Context& context, const SecretRecord& secret, const unsigned char* data,
            bool reveal) {
-  std::string json;
+  cli::JsonObject json;
   for (const cli::FieldDescription& field : cli::FieldsOf(secret.record)) {
     std::string value = Value(field, data);
     if (!reveal && IsSecret(secret, field.name)) value = cli::MaskSecret(value);
-    if (context.json) {
-      json += (json.empty() ? "{" : ",") + cli::JsonString(field.name) + ":" +
-              (field.kind == cli::FieldKind::Int ? value : cli::JsonString(value));
-    } else {
+    if (!context.json)
       std::fprintf(context.out, "%s=%s\n", field.name, value.c_str());
-    }
+    else if (field.kind == cli::FieldKind::Int)
+      json.Value(field.name, value);
+    else
+      json.Text(field.name, value);
   }
-  if (context.json) std::fprintf(context.out, "%s}\n", json.c_str());
+  if (context.json) std::fprintf(context.out, "%s\n", json.Str().c_str());
 }
 
 // One FIELD=VALUE into the record; false (and `error`) for a field or value it refuses.

@@ -118,7 +118,8 @@ const cli::RecordDescription kKeyVolume = {
     },
     {},
     // The level is the setter's answer: it reads the volume again, then the base level.
-    {CLI_ONE(KeyVolume, volume, rows::kGetKeyVolume), CLI_ONE(KeyVolume, level, rows::kGetKeyVolume),
+    {CLI_ONE(KeyVolume, volume, rows::kGetKeyVolume),
+     CLI_ONE(KeyVolume, level, rows::kGetKeyVolume),
      CLI_ONE(KeyVolume, level, rows::kGetKeyBaseLevel)},
     {CLI_ONE(KeyVolume, volume, rows::kSetKeyVolume)},
     {{"volume", cli::ValueKind::Range, 0, 15}}};

@@ -1,6 +1,9 @@
 // Programmable key records: DSS and expansion-module keys, line keys, function keys and the
 // dial menu, each named by its key number; and the key type lists kept in the store.
 #include <cstdio>
+#include <string>
+
+#include "platform/runtime.h"
 
 #include "settings/tables/KeyMap.h"
 #include "settings/tables/KeyDefaultsTables.h"
@@ -17,6 +20,26 @@ using Key = GENERAL_PROGRAMABLE_KEY_STR_T;
 CPhoneSetting* Phone() { return CPhoneSetting::GetInstance(); }
 
 namespace rows = ps::tables::keys;
+
+// The type codes a key list of the store holds now, as "0|13|15".
+template <int (CPhoneSetting::*list)(SOFTKEY_LIST_T**)>
+std::string KeyTypes() {
+  SOFTKEY_LIST_T* head = nullptr;
+  (Phone()->*list)(&head);
+  std::string codes;
+  for (SOFTKEY_LIST_T* node = head; node != nullptr;) {
+    SOFTKEY_LIST_T* next = node->next;
+    codes += (codes.empty() ? "" : "|") + std::to_string(node->code);
+    rl_free(node);
+    node = next;
+  }
+  return codes;
+}
+cli::FieldRule TypeRule(std::string (*types)()) {
+  cli::FieldRule rule{"type", cli::ValueKind::Choice};
+  rule.choices_of = types;
+  return rule;
+}
 
 // The rows a key operation runs for a key number, as the library picks them.
 template <const rows::KeyOperation& operation>
@@ -95,7 +118,8 @@ const cli::RecordDescription kDssKey = {
     sizeof(Key), OnKey<&CPhoneSetting::GetDsskey>, SetDssKey,
     {},
     {KeyPart<rows::kGetDsskey>(), DefaultTypePart()},
-    {KeyPart<rows::kSetDsskey>()}, {}, cli::Range(48, 57)};
+    {KeyPart<rows::kSetDsskey>()},
+    {TypeRule(KeyTypes<&CPhoneSetting::GetDsskeyList>)}, cli::Range(48, 57)};
 PS_CLI_RECORD(kDssKey);
 
 const cli::RecordDescription kLineKey = {
@@ -103,7 +127,8 @@ const cli::RecordDescription kLineKey = {
     OnKey<&CPhoneSetting::GetLinekey>, OnKey<&CPhoneSetting::SetLinekey>,
     {},
     {KeyPart<rows::kGetLinekey>()},
-    {KeyPart<rows::kSetLinekey>()}};
+    {KeyPart<rows::kSetLinekey>()},
+    {TypeRule(KeyTypes<&CPhoneSetting::GetLinekeyList>)}};
 PS_CLI_RECORD(kLineKey);
 
 const cli::RecordDescription kFuncKey = {

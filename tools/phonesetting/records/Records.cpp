@@ -237,17 +237,16 @@ std::string JsonValue(const FieldDescription& field, const unsigned char* at) {
     case FieldKind::Int:
       return std::to_string(ReadInt(at));
     case FieldKind::IntArray: {
-      std::string text = "[";
-      for (size_t i = 0; i < field.count; ++i)
-        text += (i ? "," : "") + std::to_string(ReadInt(at + i * sizeof(int32_t)));
-      return text + "]";
+      JsonArray numbers;
+      for (size_t i = 0; i < field.count; ++i) numbers.Int(ReadInt(at + i * sizeof(int32_t)));
+      return numbers.Str();
     }
     case FieldKind::SubRecords: {
       if (field.single) return JsonFields(field.sub_fields(), at);
-      std::string text = "[";
+      JsonArray elements;
       for (size_t i = 0; i < field.count; ++i)
-        text += (i ? "," : "") + JsonFields(field.sub_fields(), at + i * ElementSize(field));
-      return text + "]";
+        elements.Value(JsonFields(field.sub_fields(), at + i * ElementSize(field)));
+      return elements.Str();
     }
     case FieldKind::Text:
     case FieldKind::Bytes:
@@ -258,12 +257,10 @@ std::string JsonValue(const FieldDescription& field, const unsigned char* at) {
 }
 
 std::string JsonFields(const std::vector<FieldDescription>& fields, const unsigned char* data) {
-  std::string text = "{";
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) text += ",";
-    text += JsonString(fields[i].name) + ":" + JsonValue(fields[i], data + fields[i].offset);
-  }
-  return text + "}";
+  JsonObject object;
+  for (const FieldDescription& field : fields)
+    object.Value(field.name, JsonValue(field, data + field.offset));
+  return object.Str();
 }
 
 void Print(Context& context, const RecordDescription& record, const unsigned char* data) {

@@ -177,6 +177,9 @@ struct FieldRule {
   ValueKind kind;
   int min = 0, max = 0;         // Range
   const char* choices = nullptr;  // Choice: "0|1|2", the values a text or number may take
+  // Choice from the store: the values as the store lists them now (a key type list); while
+  // it lists none, any value goes.
+  std::string (*choices_of)() = nullptr;
 };
 
 // One store read behind a field, as the getter's rows make it.

@@ -33,18 +33,18 @@ std::string FieldValue(const FieldDescription& field, const unsigned char* recor
 
 void Print(Context& context, const SecretRecordDescription& description,
            const unsigned char* data, bool reveal) {
-  std::string json = "{";
+  JsonObject json;
   for (const FieldDescription& field : FieldsOf(description.record)) {
     std::string value = FieldValue(field, data);
     if (!reveal && !value.empty() && IsSecret(description, field)) value = kMaskedSecret;
-    if (!context.json) {
+    if (!context.json)
       std::fprintf(context.out, "%s=%s\n", field.name, value.c_str());
-      continue;
-    }
-    if (json.size() > 1) json += ",";
-    json += JsonString(field.name) + ":" + (field.kind == FieldKind::Int ? value : JsonString(value));
+    else if (field.kind == FieldKind::Int)
+      json.Value(field.name, value);
+    else
+      json.Text(field.name, value);
   }
-  if (context.json) std::fprintf(context.out, "%s}\n", json.c_str());
+  if (context.json) std::fprintf(context.out, "%s\n", json.Str().c_str());
 }
 
 // Checks and stores one assignment; false (with `error`) leaves the record as it was.

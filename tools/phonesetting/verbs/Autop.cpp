@@ -202,9 +202,16 @@ int RunAutop(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("autop",
-               "show [--reveal]|set [--server URL] [--user N] [--password P] [--item16|17|18 T]|"
-               "custom [--server URL] [--user N] [--password P] [--item32|33 T]|redirect [--wait]|"
-               "run [MODE]",
-               "auto-provisioning: settings, custom parameters, redirect service, a run request",
-               RunAutop);
+const cli::VerbInfo kAutopVerb = {
+    nullptr,
+    nullptr,
+    {{"redirect", 1, ::cli::JsonForm::kDocument, false},
+     {"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"show"}};
+PS_CLI_VERB("autop",
+            "show [--reveal]|set [--server URL] [--user N] [--password P] [--item16|17|18 T]|"
+            "custom [--server URL] [--user N] [--password P] [--item32|33 T]|redirect [--wait]|"
+            "run [MODE]",
+            "auto-provisioning: settings, custom parameters, redirect service, a run request",
+            RunAutop, kAutopVerb);

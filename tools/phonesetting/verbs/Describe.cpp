@@ -197,9 +197,15 @@ int RunDescribe(Context& context, const Args& args) {
   PrintRecordFields(context.out, *record);
   return kDone;
 }
-PS_CLI_COMMAND("describe", "RECORD|LIST",
-               "a record's fields (type, width, default, store item), a list's words",
-               RunDescribe);
+const cli::VerbInfo kDescribeVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"account"}};
+PS_CLI_VERB("describe", "RECORD|LIST",
+            "a record's fields (type, width, default, store item), a list's words",
+            RunDescribe, kDescribeVerb);
 
 }  // namespace
 }  // namespace cli

@@ -269,5 +269,12 @@ int RunXml(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("xml", "fetch URL [--wait|--no-wait]|show [--reveal]|ack TEXT",
-               "XML browser: fetch a page, show the parsed page, parse an event", RunXml);
+const cli::VerbInfo kXmlVerb = {
+    nullptr,
+    nullptr,
+    {{"ack", 1, ::cli::JsonForm::kDocument, false},
+     {"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"show"}};
+PS_CLI_VERB("xml", "fetch URL [--wait|--no-wait]|show [--reveal]|ack TEXT",
+            "XML browser: fetch a page, show the parsed page, parse an event", RunXml, kXmlVerb);
