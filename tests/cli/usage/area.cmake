@@ -7,3 +7,8 @@ file(GLOB TOOL_VERB_SOURCES ${CMAKE_SOURCE_DIR}/tools/phonesetting/*/*.cpp)
 list(FILTER TOOL_VERB_SOURCES EXCLUDE REGEX "/(launcher|edit)/[^/]*$")
 target_sources(${AREA} PRIVATE ${TOOL_VERB_SOURCES})
 target_link_libraries(${AREA} PRIVATE ${CMAKE_DL_LIBS})
+# The examples test answers the examples' requests from a loopback server (cpp-httplib).
+if(NOT TARGET PkgConfig::HTTPLIB)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
+target_link_libraries(${AREA} PRIVATE PkgConfig::HTTPLIB)

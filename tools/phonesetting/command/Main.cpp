@@ -148,7 +148,7 @@ const cli::VerbInfo kShellVerb = {
     "On a terminal, Tab completes verbs and field names. The exit status is that of the last\n"
     "line. At its end the shell waits for downloads and fetches its lines left running (one\n"
     "line says so); with --no-wait it names what it abandons and exits 1.\n",
-    "shell <<< 'get 0 2'\n"
+    "shell <<< 'lan show'\n"
     "shell --no-wait <<< 'version'\n",
     {{"", 1, ::cli::JsonForm::kStream, false}},
     {}};

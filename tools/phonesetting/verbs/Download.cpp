@@ -339,7 +339,8 @@ const cli::VerbInfo kDownloadVerb = {
     "A one-shot add waits for its file (a progress bar on a terminal), since nothing would\n"
     "fetch it once the process has gone; in shell an add is queued unless --wait is given,\n"
     "and --no-wait is taken only there. Exit status of add: 0 fetched, 1 failed.\n",
-    "download add http://host/file /tmp/file\nshell   (then: download add URL PATH --no-wait)\n",
+    "download add http://127.0.0.1:8080/file page.bin\n"
+    "shell <<< 'download add http://127.0.0.1:8080/file page.bin --no-wait'   # waits at its end\n",
     {{"status", 1, ::cli::JsonForm::kList, false},
      {"limits", 1, ::cli::JsonForm::kList, false},
      {"list", 1, ::cli::JsonForm::kList, false},

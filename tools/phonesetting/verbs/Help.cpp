@@ -45,15 +45,19 @@ const VerbDetail kDetails[] = {
      "next lists the coming times at which a relay's answer changes; timeline charts it per\n"
      "hour. open and close drive a local relay by schedule.\n"
      "Exit status of status with one relay: 0 inside its schedule, 1 outside.\n",
-     "relay status\n--at \"2025-06-02 09:00\" relay status A\nrelay set A ids=3/7/ enable=1\n"
+     "relay status\nschedule add 3 type=weekly days=12345 time=09:00-18:00\n"
+     "relay set A ids=3/ enable=1\n--at \"2025-06-02 09:00\" relay status A\n"
+     "--at \"2025-06-02 20:00\" relay status A   # outside then: exit status 1\n"
      "relay next A --count 4\nrelay timeline A --days 7\n"},
     {"card",
      "check decides whether a key with this status and these card schedules may pass now (or\n"
      "at --at), and says why. Status 0 always passes, 2 never; 1 passes inside a named schedule.\n"
      "next lists the coming times at which that answer changes.\n"
      "Exit status of check: 0 allowed, 1 refused.\n",
-     "card check --status 1 --schedules 4,9\n--at \"2025-06-02 07:00\" card check --status 1 "
-     "--schedules 4\ncard next --status 1 --schedules 4 --count 3\n"},
+     "cardschedule add 4 mode=normal from=2025-03-15 to=2025-05-10 start=08:00 end=18:00 "
+     "days=12345\n--at \"2025-04-01 09:30\" card check --status 1 --schedules 4\n"
+     "--at \"2025-06-02 07:00\" card check --status 1 --schedules 4   # refused: exit status 1\n"
+     "--at \"2025-04-01 09:30\" card next --status 1 --schedules 4 --count 3\n"},
     {"schedule", "Relay schedules, the rules that relay id lists name.\n",
      "schedule add 3 type=weekly days=12345 time=08:00-18:00\n"},
     {"cardschedule", "Card schedules, which door keys name.\n",
@@ -390,7 +394,7 @@ int RunCompletion(Context& context, const Args& args) {
 }
 const VerbInfo kCompletionVerb = {
     "Prints a bash completion script for phonesetting.\n",
-    "completion bash > /etc/bash_completion.d/phonesetting\n",
+    "completion bash > phonesetting.bash   # then: source phonesetting.bash\n",
     {{"list", 1, JsonForm::kList, false}, {"show", 1, JsonForm::kDocument, false}},
     {"bash"}};
 PS_CLI_VERB("completion", "bash", "print a bash completion script", RunCompletion,

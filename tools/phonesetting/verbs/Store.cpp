@@ -93,7 +93,7 @@ const cli::VerbInfo kGetVerb = {
     "Prints the live value of one item; an item that holds no value answers with its factory\n"
     "default. An item with neither is unset: a line on stderr and exit status 1 (an empty\n"
     "value prints an empty line and exits 0).\n",
-    "get 51 542\n",
+    "get 29 1   # the model: its factory default while the item holds no value\n",
     {{"", 1, ::cli::JsonForm::kDocument, false}},
     {"77 1"}};
 PS_CLI_VERB("get", "SECTION ITEM",
@@ -321,8 +321,8 @@ const cli::VerbInfo kImportVerb = {
     "sections saved. With --merge its items and rows are added to what is there instead. A\n"
     "row of an unknown kind, or one its list refuses, is refused with its line number, and\n"
     "one bad line imports nothing.\n",
-    "import settings.txt\n"
-    "import --merge settings.txt\n",
+    "export > settings.txt && phonesetting --home ~/copy import settings.txt   # a whole copy\n"
+    "import --merge settings.txt   # adds its items and rows to what is there\n",
     {{"list", 1, ::cli::JsonForm::kList, false},
      {"show", 1, ::cli::JsonForm::kDocument, false}},
     {"/dev/null"}};
