@@ -9,6 +9,7 @@
 #include "settings/DoorSetting.h"
 #include "settings/tables/DoorTables.h"
 #include "tools/phonesetting/command/Command.h"
+#include "tools/phonesetting/input/SecretInput.h"
 #include "tools/phonesetting/output/Json.h"
 #include "tools/phonesetting/records/Records.h"
 #include "tools/phonesetting/output/Secrets.h"
@@ -99,7 +100,8 @@ std::string Usage(const cli::RecordDescription& record) {
   return usage;
 }
 
-int RunSecretRecord(cli::Context& context, const cli::Args& args, const SecretRecord& secret) {
+int RunSecretRecord(cli::Context& context, const cli::Args& given, const SecretRecord& secret) {
+  cli::Args args = given;
   const cli::RecordDescription& record = secret.record;
   if (args.empty()) return cli::BadUsage(context, Usage(record));
   std::vector<unsigned char> data(record.size, 0);
@@ -115,6 +117,8 @@ int RunSecretRecord(cli::Context& context, const cli::Args& args, const SecretRe
   if (!record.set) return cli::BadUsage(context, std::string(record.name) + " is read-only");
   if (record.get(0, data.data()) != 0)
     return cli::Failed(context, "reading " + std::string(record.name) + " failed");
+  std::string why;
+  if (!cli::ReadSecretValues(record, &args, 1, &why)) return cli::BadUsage(context, why);
   // Every assignment is checked before the record is written: a refusal changes nothing.
   for (size_t i = 1; i < args.size(); ++i) {
     std::string error;

@@ -16,6 +16,7 @@
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/input/ImportFormat.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/Secrets.h"
 #include "tools/phonesetting/output/ShownText.h"
 
 namespace {
@@ -64,8 +65,24 @@ const cli::VerbInfo kVersionVerb = {
     {""}};
 PS_CLI_VERB("version", "", "the library's version banner", RunVersion, kVersionVerb);
 
-int RunGet(cli::Context& context, const cli::Args& args) {
-  if (args.size() != 2) return cli::BadUsage(context, "usage: get SECTION ITEM");
+// Takes --reveal from args: secrets are then shown as stored.
+bool TakeReveal(cli::Args* args) {
+  bool reveal = false;
+  for (auto it = args->begin(); it != args->end();) {
+    if (*it == "--reveal") {
+      reveal = true;
+      it = args->erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return reveal;
+}
+
+int RunGet(cli::Context& context, const cli::Args& given) {
+  cli::Args args = given;
+  const bool reveal = TakeReveal(&args);
+  if (args.size() != 2) return cli::BadUsage(context, "usage: get SECTION ITEM [--reveal]");
   int section, item, result;
   if (!ParseSection(context, args[0], &section, &result)) return result;
   if (!ParseItem(context, args[1], &item, &result)) return result;
@@ -78,8 +95,9 @@ int RunGet(cli::Context& context, const cli::Args& args) {
   if (phonehost::ReadLive(section, item, &live) == phonehost::StoreStatus::kNotFound &&
       phonehost::ReadFactoryDefault(section, item, &factory) == phonehost::StoreStatus::kNotFound)
     return cli::Failed(context, args[0] + " " + args[1] + " is unset (no value, no factory default)");
-  char value[kValueBuffer];
-  cfg_get_string(section, item, value, sizeof(value), "");
+  char stored[kValueBuffer];
+  cfg_get_string(section, item, stored, sizeof(stored), "");
+  const std::string value = cli::ShownItemValue(section, item, stored, reveal);
   if (context.json) {
     std::fprintf(context.out, "%s\n",
                  cli::JsonObject().Int("section", section).Int("item", item).Text("value", value)
@@ -93,10 +111,12 @@ const cli::VerbInfo kGetVerb = {
     "Prints the live value of one item; an item that holds no value answers with its factory\n"
     "default. An item with neither is unset: a line on stderr and exit status 1 (an empty\n"
     "value prints an empty line and exits 0).\n",
-    "get 29 1   # the model: its factory default while the item holds no value\n",
+    "get 29 1   # the model: its factory default while the item holds no value\n"
+    "pppoe set text_17=pw123 && phonesetting get 17 17   # a secret (this password): ****\n"
+    "get 17 17 --reveal\n",
     {{"", 1, ::cli::JsonForm::kDocument, false}},
     {"77 1"}};
-PS_CLI_VERB("get", "SECTION ITEM",
+PS_CLI_VERB("get", "SECTION ITEM [--reveal]",
             "print one item (else its factory default; exit 1 when it has neither)",
             RunGet, kGetVerb);
 
@@ -140,8 +160,10 @@ const cli::VerbInfo kSaveVerb = {
 PS_CLI_VERB("save", "[SECTION]", "make a section durable; without one, every changed section",
             RunSave, kSaveVerb);
 
-int RunShow(cli::Context& context, const cli::Args& args) {
-  if (args.size() > 1) return cli::BadUsage(context, "usage: show [SECTION]");
+int RunShow(cli::Context& context, const cli::Args& given) {
+  cli::Args args = given;
+  const bool reveal = TakeReveal(&args);
+  if (args.size() > 1) return cli::BadUsage(context, "usage: show [SECTION] [--reveal]");
   int section = -1, result;
   if (args.size() == 1 && !ParseSection(context, args[0], &section, &result)) return result;
   std::vector<phonehost::StoreEntry> entries;
@@ -153,22 +175,26 @@ int RunShow(cli::Context& context, const cli::Args& args) {
       list.Value(cli::JsonObject()
                      .Int("section", entry.section)
                      .Int("item", entry.item)
-                     .Text("value", entry.value)
+                     .Text("value", cli::ShownItemValue(entry.section, entry.item,
+                                                        entry.value, reveal))
                      .Str());
     std::fprintf(context.out, "%s\n", list.Str().c_str());
     return cli::kDone;
   }
   for (const auto& entry : entries)
     std::fprintf(context.out, "%d.%d=%s\n", entry.section, entry.item,
-                 cli::ShownText(entry.value).c_str());
+                 cli::ShownText(cli::ShownItemValue(entry.section, entry.item, entry.value,
+                                                    reveal)).c_str());
   return cli::kDone;
 }
 const cli::VerbInfo kShowVerb = {
-    "Lists the live items that hold a value, as SECTION.ITEM=VALUE. Changes nothing.\n",
+    "Lists the live items that hold a value, as SECTION.ITEM=VALUE. Secrets the records mark\n"
+    "(passwords, PINs) and URL credentials are masked unless --reveal. Changes nothing.\n",
     "show 51\n--json show 51\n",
     {{"", 1, ::cli::JsonForm::kDocument, false}},
     {"", "77"}};
-PS_CLI_VERB("show", "[SECTION]", "list the items that hold a value", RunShow, kShowVerb);
+PS_CLI_VERB("show", "[SECTION] [--reveal]", "list the items that hold a value", RunShow,
+            kShowVerb);
 
 int RunExport(cli::Context& context, const cli::Args& args) {
   if (!args.empty()) return cli::BadUsage(context, "export takes no arguments");
