@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "common/Text.h"
-#include "host/runtime.h"
 #include "tools/phonesetting/output/Json.h"
 #include "tools/phonesetting/output/JsonForms.h"
 
@@ -161,19 +160,6 @@ std::string Counted(long count, const std::string& noun) {
 
 bool ParseInt(const std::string& text, int* value) {
   return ps::text::ParseDecimal(text, value);
-}
-
-std::string TransferFailure(long since, const std::string& call) {
-  std::string line;
-  if (!phonehost::ErrorLineSince(since, call + ": ", &line)) return "";
-  // "<call>: <url>: <reason>"; a URL holds no ": ".
-  line.erase(0, call.size() + 2);
-  const size_t after_url = line.find(": ");
-  return after_url == std::string::npos ? line : line.substr(after_url + 2);
-}
-
-std::string Because(const std::string& reason) {
-  return reason.empty() ? "" : ": " + reason;
 }
 
 int RunWords(Context& context, const Args& words) {

@@ -96,12 +96,6 @@ bool ParseInt(const std::string& text, int* value);
 // "1 item", "2 items": a count with its noun, plural unless one.
 std::string Counted(long count, const std::string& noun);
 
-// Why a transfer call ("rfo_download_to_file", ...) failed since the process had logged
-// `since` error lines (phonehost::ErrorLinesLogged()), as the host said it whatever the log
-// level: "HTTP status 404", "Couldn't connect to server", ...; "" when it said nothing.
-std::string TransferFailure(long since, const std::string& call);
-// ": REASON", or "" when there is none: the end of a message that gives its reason.
-std::string Because(const std::string& reason);
 
 // Work that verbs leave running in the background (downloads, page fetches, balance
 // queries), which a shell waits for at its end. A verb file registers one function that names

@@ -13,6 +13,7 @@
 #include "settings/PhoneSetting.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Fields.h"
+#include "tools/phonesetting/output/Reasons.h"
 
 namespace {
 

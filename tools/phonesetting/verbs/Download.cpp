@@ -22,6 +22,7 @@
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Json.h"
 #include "tools/phonesetting/output/Progress.h"
+#include "tools/phonesetting/output/Reasons.h"
 #include "tools/phonesetting/output/UrlText.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "remote/XmlBrowser.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Fields.h"
+#include "tools/phonesetting/output/Reasons.h"
 
 namespace {
 
