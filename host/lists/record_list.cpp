@@ -417,7 +417,8 @@ void* BuildArray(const ListKind& kind, int* count,
 std::string RecordError(const std::string& store_kind, int key, const std::string& text) {
   if (store_kind == "holiday")
     return IsHolidayRecord(key, text) ? "" : "a holiday is a date (YYYY-MM-DD) keyed by itself";
-  if (store_kind == kRelayLevelKind) return "the relays' levels are the device's state, not a setting";
+  if (store_kind == kRelayLevelKind)
+    return "the relays' levels are the device's state, not a setting";
   ListKind dial_now;
   const ListKind* kind = FindListKind(store_kind);
   if (kind == nullptr && DialNowKindOf(store_kind, &dial_now)) kind = &dial_now;

@@ -19,10 +19,12 @@ using Words = std::vector<std::string>;
 
 TEST(RawSecrets, RawViewsMaskSecretsAndUrlCredentialsUnlessRevealed) {
   TempDir home;
-  ASSERT_EQ(0, RunTool(home.path(), {"pppoe", "set", "text_16=user1", "text_17=secret1"}).exit_code);
+  ASSERT_EQ(0,
+            RunTool(home.path(), {"pppoe", "set", "text_16=user1", "text_17=secret1"}).exit_code);
   // Unsaved, so that changes lists both.
   ASSERT_EQ(0, RunTool(home.path(), {"set", "17", "17", "secret2"}).exit_code);
-  ASSERT_EQ(0, RunTool(home.path(), {"set", "16", "1", "http://bob:pw@prov.example/cfg"}).exit_code);
+  ASSERT_EQ(0,
+            RunTool(home.path(), {"set", "16", "1", "http://bob:pw@prov.example/cfg"}).exit_code);
   const struct {
     Words view;
     std::string shown;   // in the output without --reveal
@@ -57,17 +59,18 @@ TEST(RawSecrets, RawViewsMaskSecretsAndUrlCredentialsUnlessRevealed) {
 
 TEST(RawSecrets, ASecretGivenAsDashIsReadFromStandardInput) {
   TempDir home;
-  ToolResult r = RunTool(home.path(), {"pppoe", "set", "text_16=user1", "text_17=-"},
-                         "from stdin\n");
+  ToolResult r =
+      RunTool(home.path(), {"pppoe", "set", "text_16=user1", "text_17=-"}, "from stdin\n");
   ASSERT_EQ(0, r.exit_code) << r.err;
   EXPECT_EQ("from stdin\n", RunTool(home.path(), {"get", "17", "17", "--reveal"}).out);
   // A field that is no secret takes "-" as its value; no line to read changes nothing.
   EXPECT_EQ("user1\n", RunTool(home.path(), {"get", "17", "16"}).out);
   r = RunTool(home.path(), {"pppoe", "set", "text_16=user2", "text_17=-"}, "");
   EXPECT_EQ(2, r.exit_code);
-  EXPECT_EQ("phonesetting: text_17=- reads its value from standard input, which has no line "
-            "for it\n",
-            r.err);
+  EXPECT_EQ(
+      "phonesetting: text_17=- reads its value from standard input, which has no line "
+      "for it\n",
+      r.err);
   EXPECT_EQ("user1\n", RunTool(home.path(), {"get", "17", "16"}).out);
 }
 

@@ -87,8 +87,9 @@ TEST_F(ProgressTest, OnATerminalABarWithTotalPercentRateAndTimeLeft) {
     _exit(127);
   }
   std::string screen;
-  const std::regex bar("  50% \\[###############...............\\] 2\\.0 MiB of 4\\.0 MiB  "
-                       "[0-9.]+ [KMG]?i?B/s  [0-9:-]+ left");
+  const std::regex bar(
+      "  50% \\[###############...............\\] 2\\.0 MiB of 4\\.0 MiB  "
+      "[0-9.]+ [KMG]?i?B/s  [0-9:-]+ left");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   bool released = false;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -108,8 +109,7 @@ TEST_F(ProgressTest, OnATerminalABarWithTotalPercentRateAndTimeLeft) {
   close(master);
   EXPECT_TRUE(released) << screen;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
-  EXPECT_NE(std::string::npos, screen.find("finished " + Path("b") + " (4194304 bytes)"))
-      << screen;
+  EXPECT_NE(std::string::npos, screen.find("finished " + Path("b") + " (4194304 bytes)")) << screen;
 }
 
 }  // namespace

@@ -59,8 +59,9 @@ TEST_F(ShellEndTest, NoWaitNamesWhatItAbandonsAndExitsOne) {
 
 // Nothing running: the shell ends at once, with the status of its last line.
 TEST_F(ShellEndTest, NothingRunningEndsQuietly) {
-  ToolResult r = RunTool(home_.path(), {"shell", "--no-wait"},
-                         "download add " + server_.Url("/bytes/10") + " " + Path("c") + " --wait\n");
+  ToolResult r =
+      RunTool(home_.path(), {"shell", "--no-wait"},
+              "download add " + server_.Url("/bytes/10") + " " + Path("c") + " --wait\n");
   EXPECT_EQ(0, r.exit_code) << r.err;
   EXPECT_EQ("", r.err);
 }

@@ -49,7 +49,8 @@ TEST_F(FailureReasons, EveryFailureSaysWhyInOneLine) {
     std::string reason;
   } cases[] = {
       {{"download", "add", server_.Url("/none"), file}, "failed: HTTP 404"},
-      {{"download", "add", server_.Url("/big"), file, "--max-size", "100"}, "failed: larger than 100 bytes"},
+      {{"download", "add", server_.Url("/big"), file, "--max-size", "100"},
+       "failed: larger than 100 bytes"},
       {{"download", "add", "http://" + closed + "/x", file}, "failed: Couldn't connect to server"},
       {{"xml", "fetch", server_.Url("/none.xml")}, "failed: HTTP 404"},
       {{"balance", "0", "--server", closed, "--pin", "1", "--wait"},

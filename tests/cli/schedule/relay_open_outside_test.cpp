@@ -10,10 +10,12 @@ namespace {
 
 TEST(RelayOpenOutside, OutsideEveryRuleASecondLineSaysSo) {
   TempDir home;
-  ASSERT_EQ(0, RunTool(home.path(), {"schedule", "add", "3", "type=weekly", "days=12345",
-                                     "time=09:00-18:00"}).exit_code);
+  ASSERT_EQ(0, RunTool(home.path(),
+                       {"schedule", "add", "3", "type=weekly", "days=12345", "time=09:00-18:00"})
+                   .exit_code);
   ASSERT_EQ(0, RunTool(home.path(), {"relay", "set", "A", "ids=3/", "enable=1"}).exit_code);
-  const std::string opened = "relay A opened by schedule: level 1; levels A=1 B=undriven C=undriven\n";
+  const std::string opened =
+      "relay A opened by schedule: level 1; levels A=1 B=undriven C=undriven\n";
   const struct {
     const char* at;
     std::string out;

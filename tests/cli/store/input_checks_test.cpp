@@ -57,7 +57,8 @@ TEST(InputChecks, WeekdayListsAreKeptSortedAndEachDayOnce) {
   } cases[] = {
       {{"schedule", "add", "3", "type=weekly", "days=5311", "time=09:00-18:00"},
        "3 source=local type=weekly days=135 time=09:00-18:00\n"},
-      {{"schedule", "set", "3", "days=6006"}, "3 source=local type=weekly days=06 time=09:00-18:00\n"},
+      {{"schedule", "set", "3", "days=6006"},
+       "3 source=local type=weekly days=06 time=09:00-18:00\n"},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(0, RunTool(home.path(), c.step).exit_code) << c.step[1];

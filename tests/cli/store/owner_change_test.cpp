@@ -54,15 +54,15 @@ TEST(OwnerChange, ImportReplacesWhatTheFileNamesAndMergeAdds) {
     Words import;
     const char* export_after;
   } cases[] = {
-      {{"import"},
-       "5 1 new\n6 1 other\nrecord holiday 20260101 2026-01-01\n"},
+      {{"import"}, "5 1 new\n6 1 other\nrecord holiday 20260101 2026-01-01\n"},
       {{"import", "--merge"},
        "5 1 new\n5 2 stale\n6 1 other\n"
        "record holiday 20251225 2025-12-25\nrecord holiday 20260101 2026-01-01\n"},
   };
   for (const Case& c : cases) {
     TempDir home;
-    Ok(home.path(), {"import"}, "5 1 old\n5 2 stale\n6 1 other\nrecord holiday 20251225 2025-12-25\n");
+    Ok(home.path(), {"import"},
+       "5 1 old\n5 2 stale\n6 1 other\nrecord holiday 20251225 2025-12-25\n");
     Ok(home.path(), c.import, file);
     EXPECT_EQ(c.export_after, RunTool(home.path(), {"export"}).out) << c.import.size();
     // Durable: a reboot brings back the same.

@@ -185,8 +185,8 @@ class ExamplesTest : public ::testing::Test {
     for (const Example& example : examples) {
       std::string output;
       const int exit_code = sandbox.Run(example, &output);
-      EXPECT_EQ(example.exit_code, exit_code)
-          << example.where << ": " << example.command << "\n" << output;
+      EXPECT_EQ(example.exit_code, exit_code) << example.where << ": " << example.command << "\n"
+                                              << output;
     }
   }
 

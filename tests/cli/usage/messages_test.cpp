@@ -13,8 +13,9 @@ namespace {
 
 TEST(Messages, EachBadInputIsOneLineWithTheRightExitStatus) {
   TempDir home;
-  ASSERT_EQ(0, RunTool(home.path(), {"schedule", "add", "3", "type=weekly", "days=12345",
-                                     "time=09:00-18:00"}).exit_code);
+  ASSERT_EQ(0, RunTool(home.path(),
+                       {"schedule", "add", "3", "type=weekly", "days=12345", "time=09:00-18:00"})
+                   .exit_code);
   const std::string long_value(10240, 'a');
   const struct {
     std::vector<std::string> args;
@@ -26,13 +27,16 @@ TEST(Messages, EachBadInputIsOneLineWithTheRightExitStatus) {
       {{"dialrule", "now", "delete", "0"}, 2, "dial-now rules are numbered from 1, not 0"},
       {{"--unknown-flag"}, 2, "unknown option \"--unknown-flag\"; try help"},
       {{"acount", "show", "0"}, 2, "unknown verb \"acount\" (did you mean \"account\"?)"},
-      {{"account", "set", "0", "txt_2=x"}, 2,
+      {{"account", "set", "0", "txt_2=x"},
+       2,
        "account has no field \"txt_2\" (did you mean \"text_2\"?)"},
-      {{"lan", "set", "ip=" + long_value}, 2,
+      {{"lan", "set", "ip=" + long_value},
+       2,
        "not \"" + std::string(48, 'a') + "...\" (10240 bytes)"},
       {{"lan", "set", "ip=1.2.3\n4"}, 2, "not \"1.2.3\\n4\""},
       {{"key-volume", "set", "volume=16"}, 2, "volume may be 0..15, not \"16\""},
-      {{"schedule", "add", "3", "type=daily"}, 1,
+      {{"schedule", "add", "3", "type=daily"},
+       1,
        "schedule 3 exists already; change it with schedule set 3 FIELD=VALUE..."},
       {{"relay", "status", "--at"}, 2, "--at needs a local time"},
   };

@@ -12,8 +12,15 @@
 namespace {
 
 const std::vector<std::vector<std::string>> kReaders = {
-    {"help"}, {"help", "account"}, {"account", "--help"}, {"describe", "account"},
-    {"completion", "bash"}, {"version"}, {"--version"}, {}, {"--at", "2025-01-01 00:00", "help"},
+    {"help"},
+    {"help", "account"},
+    {"account", "--help"},
+    {"describe", "account"},
+    {"completion", "bash"},
+    {"version"},
+    {"--version"},
+    {},
+    {"--at", "2025-01-01 00:00", "help"},
 };
 
 std::string Words(const std::vector<std::string>& args) {

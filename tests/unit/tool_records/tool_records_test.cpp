@@ -240,7 +240,9 @@ TEST_F(ToolRecordsTest, AListKindIsListedAddedSetAndRemovedThroughOneVerb) {
     int exit_code;
     const char* error;
   } cases[] = {
-      {{"testdoor", "add", "7"}, 1, "test door key 7 exists already; change it with testdoor set 7 FIELD=VALUE..."},
+      {{"testdoor", "add", "7"},
+       1,
+       "test door key 7 exists already; change it with testdoor set 7 FIELD=VALUE..."},
       {{"testdoor", "add", "0"}, 2, "test door key id must be a positive number, not \"0\""},
       {{"testdoor", "add", "8", "code=123456789"},
        2,

@@ -54,8 +54,8 @@ std::string ProgressBar(long long bytes, long long total, double seconds) {
   char head[8];
   std::snprintf(head, sizeof head, "%4d%%", percent);
   return std::string(head) + " [" + std::string(filled, '#') +
-         std::string(kBarWidth - filled, '.') + "] " + SizeText(bytes) + " of " +
-         SizeText(total) + "  " + rate + "  " + TimeLeft(bytes, total, seconds) + " left";
+         std::string(kBarWidth - filled, '.') + "] " + SizeText(bytes) + " of " + SizeText(total) +
+         "  " + rate + "  " + TimeLeft(bytes, total, seconds) + " left";
 }
 
 long long ProgressStep(long long bytes, long long total) {

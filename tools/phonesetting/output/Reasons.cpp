@@ -14,8 +14,6 @@ std::string TransferFailure(long since, const std::string& call) {
   return after_url == std::string::npos ? line : line.substr(after_url + 2);
 }
 
-std::string Because(const std::string& reason) {
-  return reason.empty() ? "" : ": " + reason;
-}
+std::string Because(const std::string& reason) { return reason.empty() ? "" : ": " + reason; }
 
 }  // namespace cli

@@ -247,7 +247,8 @@ bool DropWhatTheFileLacks(cli::Context& context, const std::vector<cli::ImportRo
   for (const auto& section : items) {
     std::vector<phonehost::StoreEntry> live;
     if (phonehost::ListLive(section.first, &live) != phonehost::StoreStatus::kOk) {
-      *result = cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
+      *result =
+          cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
       return false;
     }
     for (const auto& entry : live)
@@ -261,11 +262,13 @@ bool DropWhatTheFileLacks(cli::Context& context, const std::vector<cli::ImportRo
   for (const auto& kind : records) {
     std::vector<std::pair<int, std::string>> stored;
     if (phonehost::ListRecords(kind.first, &stored) != phonehost::StoreStatus::kOk) {
-      *result = cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
+      *result =
+          cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
       return false;
     }
     for (const auto& row : stored)
-      if (kind.second.count(row.first) == 0 && phonehost::DeleteRecord(kind.first, row.first) != 0) {
+      if (kind.second.count(row.first) == 0 &&
+          phonehost::DeleteRecord(kind.first, row.first) != 0) {
         *result = cli::Failed(context, "removing record " + kind.first + " " +
                                            std::to_string(row.first) + " failed");
         return false;
