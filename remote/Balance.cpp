@@ -15,7 +15,7 @@
 #include "platform/transfer.h"
 #include "remote/PjWorker.h"
 #include "remote/StrReplace.h"
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 
 int g_account_balance = 0;
 char g_szLastUrl[256] = {0};

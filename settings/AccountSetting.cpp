@@ -5,7 +5,7 @@
 
 #include "frame/Singleton.h"
 #include "platform/runtime.h"
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 
 #include "settings/tables/AccountTables.h"
 

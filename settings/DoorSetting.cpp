@@ -6,7 +6,7 @@
 #include "frame/Singleton.h"
 #include "platform/store.h"
 #include "platform/store_lists.h"
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 #include "settings/DoorLayout.h"
 
 #include "settings/tables/DoorTables.h"

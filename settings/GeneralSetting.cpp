@@ -8,7 +8,7 @@
 #include "platform/runtime.h"
 #include "platform/store.h"
 #include "platform/store_lists.h"
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 
 // Layouts shared with the device's callers.
 PS_LAYOUT_SIZE(HOT_DESKING_CONFIGS, 36);

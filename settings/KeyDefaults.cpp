@@ -1,6 +1,6 @@
 // CPhoneSetting: the programmable keys' factory default types and accounts (section 39).
 #include "platform/runtime.h"
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 #include "settings/tables/KeyMap.h"
 #include "settings/PhoneSetting.h"
 

@@ -7,8 +7,8 @@
 
 #include "frame/Singleton.h"
 #include "platform/runtime.h"
-#include "settings/ArgumentRows.h"
-#include "settings/Binding.h"
+#include "settings/tables/ArgumentRows.h"
+#include "settings/tables/Binding.h"
 #include "settings/NetworkLayout.h"
 
 #include "settings/tables/NetworkTables.h"

@@ -5,7 +5,7 @@
 
 #include "platform/runtime.h"
 #include "platform/store_lists.h"
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 #include "settings/tables/KeyMap.h"
 #include "settings/KeyText.h"
 #include "settings/PhoneSetting.h"

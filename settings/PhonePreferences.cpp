@@ -6,8 +6,8 @@
 #include "platform/runtime.h"
 #include "platform/store.h"
 #include "platform/store_lists.h"
-#include "settings/ArgumentRows.h"
-#include "settings/Binding.h"
+#include "settings/tables/ArgumentRows.h"
+#include "settings/tables/Binding.h"
 #include "settings/PhonePreferencesLayout.h"
 #include "settings/PhoneSetting.h"
 

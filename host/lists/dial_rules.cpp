@@ -147,6 +147,8 @@ std::string DialNowPlace(const char* path) {
   }
 }
 
+const ListKind& DialNowColumns() { return kDialNowTemplate; }
+
 }  // namespace phonehost
 
 namespace host = phonehost;

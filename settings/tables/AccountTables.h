@@ -4,8 +4,7 @@
 #define SETTINGS_TABLES_ACCOUNT_TABLES_H
 
 #include "settings/AccountSetting.h"
-#include "platform/runtime.h"
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 
 namespace ps::tables::account {
 

@@ -3,11 +3,8 @@
 #ifndef SETTINGS_TABLES_DOOR_TABLES_H
 #define SETTINGS_TABLES_DOOR_TABLES_H
 
+#include "settings/tables/Binding.h"
 #include "settings/DoorSetting.h"
-#include "platform/store.h"
-#include "platform/store_lists.h"
-#include "settings/Binding.h"
-#include "settings/DoorLayout.h"
 
 namespace ps::tables::door {
 

@@ -4,10 +4,7 @@
 #define SETTINGS_TABLES_GENERAL_TABLES_H
 
 #include "frame/Setting.h"
-#include "platform/runtime.h"
-#include "platform/store.h"
-#include "platform/store_lists.h"
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 
 namespace ps::tables::general {
 

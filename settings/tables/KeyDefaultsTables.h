@@ -3,10 +3,9 @@
 #ifndef SETTINGS_TABLES_KEY_DEFAULTS_TABLES_H
 #define SETTINGS_TABLES_KEY_DEFAULTS_TABLES_H
 
-#include "platform/runtime.h"
-#include "settings/Binding.h"
-#include "settings/tables/KeyMap.h"
+#include "settings/tables/Binding.h"
 #include "settings/PhoneSetting.h"
+#include "settings/tables/KeyMap.h"
 
 namespace ps::tables::key_defaults {
 

@@ -3,12 +3,9 @@
 #ifndef SETTINGS_TABLES_KEYS_TABLES_H
 #define SETTINGS_TABLES_KEYS_TABLES_H
 
-#include "platform/runtime.h"
-#include "platform/store_lists.h"
-#include "settings/Binding.h"
-#include "settings/tables/KeyMap.h"
-#include "settings/KeyText.h"
+#include "settings/tables/Binding.h"
 #include "settings/PhoneSetting.h"
+#include "settings/tables/KeyMap.h"
 
 namespace ps::tables::keys {
 

@@ -3,11 +3,9 @@
 #ifndef SETTINGS_TABLES_NETWORK_TABLES_H
 #define SETTINGS_TABLES_NETWORK_TABLES_H
 
+#include "settings/tables/ArgumentRows.h"
+#include "settings/tables/Binding.h"
 #include "settings/NetworkSetting.h"
-#include "platform/runtime.h"
-#include "settings/ArgumentRows.h"
-#include "settings/Binding.h"
-#include "settings/NetworkLayout.h"
 
 namespace ps::tables::network {
 

@@ -3,13 +3,8 @@
 #ifndef SETTINGS_TABLES_PREFERENCES_TABLES_H
 #define SETTINGS_TABLES_PREFERENCES_TABLES_H
 
-#include "platform/bus.h"
-#include "platform/runtime.h"
-#include "platform/store.h"
-#include "platform/store_lists.h"
-#include "settings/ArgumentRows.h"
-#include "settings/Binding.h"
-#include "settings/PhonePreferencesLayout.h"
+#include "settings/tables/ArgumentRows.h"
+#include "settings/tables/Binding.h"
 #include "settings/PhoneSetting.h"
 
 namespace ps::tables::preferences {

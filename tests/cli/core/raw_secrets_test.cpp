@@ -30,12 +30,12 @@ TEST(RawSecrets, RawViewsMaskSecretsAndUrlCredentialsUnlessRevealed) {
     std::string shown;   // in the output without --reveal
     std::string hidden;  // never in it without --reveal, in it with
   } cases[] = {
-      {{"get", "17", "17"}, "****\n", "secret2"},
+      {{"get", "17", "17"}, "********\n", "secret2"},
       {{"get", "16", "1"}, "http://***@prov.example/cfg\n", "bob:pw"},
-      {{"show", "17"}, "17.17=****\n", "secret2"},
-      {{"--json", "show", "17"}, "{\"section\":17,\"item\":17,\"value\":\"****\"}", "secret2"},
-      {{"--json", "get", "17", "17"}, "\"value\":\"****\"", "secret2"},
-      {{"changes"}, "# masked (--reveal shows it): 17 17 ****\n", "secret2"},
+      {{"show", "17"}, "17.17=********\n", "secret2"},
+      {{"--json", "show", "17"}, "{\"section\":17,\"item\":17,\"value\":\"********\"}", "secret2"},
+      {{"--json", "get", "17", "17"}, "\"value\":\"********\"", "secret2"},
+      {{"changes"}, "# masked (--reveal shows it): 17 17 ********\n", "secret2"},
       {{"changes"}, "# masked (--reveal shows it): 16 1 http://***@prov.example/cfg\n", "bob:pw"},
       {{"--json", "changes"}, "\"value\":\"http://***@prov.example/cfg\"", "bob:pw"},
   };

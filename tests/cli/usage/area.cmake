@@ -1,12 +1,9 @@
 # Every verb runs here, `xml show` among them, which reads the XML browser's one fixed page file.
 cmake_language(EVAL CODE
   "cmake_language(DEFER CALL set_tests_properties [[${AREA}]] PROPERTIES RESOURCE_LOCK remote_xml_page_file)")
-# The JSON forms test takes its lines from the verbs' own declarations: the tool's command
-# table, compiled in (no entry point is called).
-file(GLOB TOOL_VERB_SOURCES ${CMAKE_SOURCE_DIR}/tools/phonesetting/*/*.cpp)
-list(FILTER TOOL_VERB_SOURCES EXCLUDE REGEX "/(launcher|edit)/[^/]*$")
-target_sources(${AREA} PRIVATE ${TOOL_VERB_SOURCES})
-target_link_libraries(${AREA} PRIVATE ${CMAKE_DL_LIBS})
+# The JSON forms and help tests take the verbs from the tool's own command table, linked in
+# (no entry point is called).
+target_link_libraries(${AREA} PRIVATE phonesetting_objects ${CMAKE_DL_LIBS})
 # The examples test answers the examples' requests from a loopback server (cpp-httplib).
 if(NOT TARGET PkgConfig::HTTPLIB)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

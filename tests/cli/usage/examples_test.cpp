@@ -1,7 +1,7 @@
 // Every example that the tool's help and the README show runs, as a person would type it, in
 // a fresh home, in order, and ends with the exit status it should have: 0, or the one its
-// comment names ("# ... exit status 1 ..."). The examples are this test's table: a new
-// example is tested as it is written. Servers the examples name at 127.0.0.1:8080 are a
+// comment names ("# exit 2: ...", "# ...: exit status 1"). The examples are this test's
+// table: a new example is tested as it is written. Servers the examples name at 127.0.0.1:8080 are a
 // loopback server of the test's own; `watch`, which runs until interrupted, is interrupted
 // once it listens.
 #include <dirent.h>
@@ -35,15 +35,17 @@ struct Example {
   int exit_code;        // what it should end with
 };
 
-// "command   # comment" split; the comment's "exit status N" is the status expected.
+// "command   # comment" split; the comment's "exit N:" or "exit status N" (ending it) is the
+// status expected ("exit 1 when refused" tells what may happen, not what does).
 Example Parse(const std::string& where, const std::string& line) {
   Example example{where, line, 0};
   const size_t hash = line.find("  #");
   if (hash == std::string::npos) return example;
   example.command = line.substr(0, hash);
   std::smatch status;
-  const std::string comment = line.substr(hash);
-  if (std::regex_search(comment, status, std::regex("exit status (\\d)")))
+  std::string comment = line.substr(hash);
+  comment.erase(comment.find_last_not_of(' ') + 1);
+  if (std::regex_search(comment, status, std::regex("exit (?:status )?(\\d)(?::|$)")))
     example.exit_code = std::stoi(status[1]);
   return example;
 }

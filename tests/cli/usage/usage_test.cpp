@@ -135,6 +135,26 @@ TEST_F(HelpTest, VerbRowsAreTheCommandTable) {
   EXPECT_EQ(lines + 1, heads);  // the first row has no line break before it
 }
 
+// The list verbs of a grammar of their own describe the store lists they edit, column by
+// column as the store keeps them.
+TEST_F(HelpTest, DescribeGivesTheColumnsOfDoorKeysAndDialRules) {
+  const struct {
+    const char* verb;
+    std::vector<std::string> parts;
+  } kCases[] = {
+      {"doorkey", {"kind \"private_doorkey\"", "kind \"ic_doorkey\"",
+                   "  schedules    int[32]     32", "  code         text       127"}},
+      {"dialrule", {"kind \"dialnow\"", "kind \"dialreplace\"", "  prefix       text       191",
+                    "  line         text        23"}},
+  };
+  for (const auto& c : kCases) {
+    const ToolResult r = Run({"describe", c.verb});
+    EXPECT_EQ(r.exit_code, 0) << c.verb << ": " << r.err;
+    for (const std::string& part : c.parts)
+      EXPECT_NE(r.out.find(part), std::string::npos) << c.verb << ": " << part << "\n" << r.out;
+  }
+}
+
 // The manual page and the completion come from the command table: every verb is in both.
 TEST_F(HelpTest, ManPageAndCompletionNameEveryVerb) {
   ToolResult man = Run({"--man"});

@@ -55,6 +55,8 @@ struct VerbInfo {
   std::vector<JsonLine> json = {};  // its lines' JSON forms, the first match deciding
   // Lines a test may run in a fresh store (no network, no wait), one a string: "status C".
   std::vector<const char*> samples = {};
+  // For a verb over store lists of its own grammar: the lists' words, as `describe` shows them.
+  void (*describe)(FILE* out) = nullptr;
 };
 
 struct Command {

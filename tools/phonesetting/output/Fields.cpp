@@ -93,6 +93,4 @@ void Fields::Print(Context& context) const {
 
 std::string MaskUrlUser(const std::string& url) { return ps::text::UrlWithoutUser(url); }
 
-std::string Masked(const std::string& secret) { return secret.empty() ? "" : "********"; }
-
 }  // namespace cli

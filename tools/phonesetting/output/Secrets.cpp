@@ -6,7 +6,7 @@
 
 namespace cli {
 
-std::string MaskSecret(const std::string& secret) { return secret.empty() ? "" : "****"; }
+std::string MaskSecret(const std::string& secret) { return secret.empty() ? "" : "********"; }
 
 std::string ShownItemValue(int section, int item, const std::string& value, bool reveal) {
   if (reveal) return value;

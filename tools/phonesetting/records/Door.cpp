@@ -1,12 +1,13 @@
 // Door records: event actions, inputs and their actions, relay events, card action, heat,
-// RTSP, the device number and the door's one-value settings. The records holding secrets
-// (passwords, web relay, cloud upload) are in records_door_secrets.cpp, which masks them.
+// RTSP, the device number and the door's one-value settings, and the records holding secrets
+// (passwords, web relay, cloud upload), which their verbs mask.
 #include <cstddef>
 #include <cstring>
 
 #include "settings/DoorSetting.h"
 #include "settings/tables/DoorTables.h"
 #include "tools/phonesetting/records/Records.h"
+#include "tools/phonesetting/records/SecretRecords.h"
 
 namespace {
 
@@ -146,5 +147,40 @@ const cli::RecordDescription kDoorValues = {
         CLI_ONE(DoorValues, device_code, rows::kGetDeviceCode),
     }};
 PS_CLI_RECORD(kDoorValues);
+
+const cli::SecretRecordDescription kDoorPassword = {
+    {"door-password", "the door passwords (masked unless --reveal)", cli::kNoIndex,
+     sizeof(DOORSETTING_PASSWORD),
+     [](int, void* r) { return Door()->GetDoorPassword(static_cast<DOORSETTING_PASSWORD*>(r)); },
+     [](int, void* r) { return Door()->SetDoorPassword(static_cast<DOORSETTING_PASSWORD*>(r)); },
+     {},
+     {Rows(rows::kGetDoorPassword)},
+     {Rows(rows::kSetDoorPassword)}},
+    {"password_1", "password_2", "password_3", "password_4"}};
+PS_CLI_SECRET_RECORD(kDoorPassword);
+
+// The web relay's and the cloud's last two texts are the login they are reached with.
+const cli::SecretRecordDescription kDoorWebRelay = {
+    {"door-webrelay", "the web relay (its login masked unless --reveal)", cli::kNoIndex,
+     sizeof(DOORSETTING_WEBRELAY),
+     [](int, void* r) { return Door()->GetWebRelay(static_cast<DOORSETTING_WEBRELAY*>(r)); },
+     [](int, void* r) { return Door()->SetWebRelay(static_cast<DOORSETTING_WEBRELAY*>(r)); },
+     {},
+     {Rows(rows::kGetWebRelay)},
+     {Rows(rows::kSetWebRelay)}},
+    {"text_92", "text_93"}};
+PS_CLI_SECRET_RECORD(kDoorWebRelay);
+
+const cli::SecretRecordDescription kDoorCloud = {
+    {"door-cloud", "the cloud upload settings (their login masked unless --reveal)", cli::kNoIndex,
+     sizeof(DOORSETTING_CLOUD_UPLOAD),
+     [](int, void* r) {
+       return Door()->GetCloudUpload(static_cast<DOORSETTING_CLOUD_UPLOAD*>(r));
+     },
+     nullptr,
+     {},
+     {Rows(rows::kGetCloudUpload)}},
+    {"text_507", "text_508"}};
+PS_CLI_SECRET_RECORD(kDoorCloud);
 
 }  // namespace

@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "host/record_list.h"
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 #include "tools/phonesetting/command/Command.h"
 
 namespace cli {

@@ -9,10 +9,9 @@
 
 #include "tools/phonesetting/input/SecretInput.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/Secrets.h"
 
 namespace cli {
-
-const char* const kMaskedSecret = "********";
 
 namespace {
 
@@ -37,7 +36,7 @@ void Print(Context& context, const SecretRecordDescription& description,
   JsonObject json;
   for (const FieldDescription& field : FieldsOf(description.record)) {
     std::string value = FieldValue(field, data);
-    if (!reveal && !value.empty() && IsSecret(description, field)) value = kMaskedSecret;
+    if (!reveal && IsSecret(description, field)) value = MaskSecret(value);
     if (!context.json)
       std::fprintf(context.out, "%s=%s\n", field.name, value.c_str());
     else if (field.kind == FieldKind::Int)

@@ -14,6 +14,7 @@
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Fields.h"
 #include "tools/phonesetting/output/Reasons.h"
+#include "tools/phonesetting/output/Secrets.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ int RunShow(cli::Context& context, cli::Args args) {
   cli::Fields fields;
   fields.Text("server_url", reveal ? data.server_url : cli::MaskUrlUser(data.server_url));
   fields.Text("user_name", data.user_name);
-  fields.Text("password", reveal ? data.password : cli::Masked(data.password));
+  fields.Text("password", reveal ? data.password : cli::MaskSecret(data.password));
   fields.Text("item16_text", data.item16_text);
   fields.Text("item17_text", data.item17_text);
   fields.Text("item18_text", data.item18_text);

@@ -182,6 +182,23 @@ std::vector<std::string> ListWords(const ListDescription& list) {
   return names;
 }
 
+void PrintKindColumns(FILE* out, const phonehost::ListKind& kind, const std::string& title) {
+  std::fprintf(out, "\n%s (store records of kind \"%s\", one %s per ID):\n  %-12s %-8s %5s  %s\n",
+               title.c_str(), kind.store_kind, kind.noun, "name", "type", "width", "initial");
+  for (size_t i = 0; i < kind.column_count; ++i) {
+    const phonehost::ListColumn& column = kind.columns[i];
+    const std::string array = "int[" + std::to_string(column.width / 4) + "]";
+    const std::string type = column.kind == phonehost::ColumnKind::Int    ? "int"
+                             : column.kind == phonehost::ColumnKind::Text ? "text"
+                                                                          : array;
+    const size_t width = column.kind == phonehost::ColumnKind::Text  ? column.width - 1
+                         : column.kind == phonehost::ColumnKind::Int ? 4
+                                                                     : column.width / 4;
+    std::fprintf(out, "  %-12s %-8s %5zu  \"%s\"\n", column.name, type.c_str(), width,
+                 column.initial != nullptr ? column.initial : "");
+  }
+}
+
 void PrintListFields(FILE* out, const ListDescription& list) {
   const phonehost::ListKind* kind = phonehost::FindListKind(list.store_kind);
   if (kind == nullptr) return;
@@ -213,7 +230,7 @@ void PrintListFields(FILE* out, const ListDescription& list) {
   std::fprintf(out, "\nexamples:\n  phonesetting %s list\n  phonesetting --json %s list\n",
                list.name, list.name);
   if (!shipped)
-    std::fprintf(out, "  phonesetting %s remove 3   # exit status 1 while there is no 3\n",
+    std::fprintf(out, "  phonesetting %s remove 3   # exit 1: there is no 3 yet\n",
                  list.name);
 }
 
@@ -224,6 +241,12 @@ int RunDescribe(Context& context, const Args& args) {
   const Command* command = FindCommand(args[0]);
   const RecordDescription* record = command != nullptr ? RecordOf(*command) : nullptr;
   const ListDescription* list = command != nullptr ? ListOf(*command) : nullptr;
+  if (command != nullptr && command->info != nullptr && command->info->describe != nullptr) {
+    if (context.json) return BadUsage(context, "describe prints a table; it has no JSON form");
+    std::fprintf(context.out, "%s: %s\n", command->verb, command->summary);
+    command->info->describe(context.out);
+    return kDone;
+  }
   if (record == nullptr && list == nullptr)
     return BadUsage(context, "\"" + args[0] + "\" is not a record or a list; both are listed by help");
   if (context.json) return BadUsage(context, "describe prints a table; it has no JSON form");

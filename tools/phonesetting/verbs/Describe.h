@@ -20,6 +20,9 @@ const RecordDescription* RecordOf(const Command& command);
 // The list behind a verb of the list table (KIND list|add|set|remove); null for any other verb.
 const ListDescription* ListOf(const Command& command);
 
+// The columns of a store list kind (name, type, width, initial cell) under `title`.
+void PrintKindColumns(FILE* out, const phonehost::ListKind& kind, const std::string& title);
+
 // The words of `KIND add|set` with the store columns they fill, and examples.
 void PrintListFields(FILE* out, const ListDescription& list);
 std::vector<std::string> ListWords(const ListDescription& list);

@@ -8,10 +8,13 @@
 #include "common/Text.h"
 #include "frame/Setting.h"
 #include "platform/runtime.h"
+#include "host/keys/keys.h"
+#include "host/record_list.h"
 #include "platform/store_lists.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Json.h"
 #include "tools/phonesetting/output/ShownText.h"
+#include "tools/phonesetting/verbs/Describe.h"
 
 namespace {
 
@@ -194,13 +197,23 @@ int RunDialRule(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
+// The rules as the store keeps them.
+void DescribeDialRules(FILE* out) {
+  cli::PrintKindColumns(out, phonehost::DialNowColumns(), "dialrule now");
+  const phonehost::ListKind* replace = phonehost::FindListKind("dialreplace");
+  if (replace != nullptr) cli::PrintKindColumns(out, *replace, "dialrule replace");
+  std::fprintf(out, "\nexamples:\n  phonesetting dialrule now list\n"
+                    "  phonesetting --json dialrule replace list\n");
+}
+
 const cli::VerbInfo kDialruleVerb = {
     nullptr,
     nullptr,
     {{"list", 2, ::cli::JsonForm::kList, false},
      {"list", 1, ::cli::JsonForm::kList, false},
      {"show", 1, ::cli::JsonForm::kDocument, false}},
-    {"now list"}};
+    {"now list"},
+    DescribeDialRules};
 PS_CLI_VERB("dialrule", "now|replace list | add FIELD=VALUE... | set N FIELD=VALUE... | delete N",
             "dial-now and dial-replace rules; a delete moves the later rules down",
             RunDialRule, kDialruleVerb);

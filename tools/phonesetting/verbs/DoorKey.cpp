@@ -13,6 +13,7 @@
 #include "tools/phonesetting/output/Json.h"
 #include "tools/phonesetting/output/ShownText.h"
 #include "tools/phonesetting/output/Secrets.h"
+#include "tools/phonesetting/verbs/Describe.h"
 
 namespace {
 
@@ -248,13 +249,22 @@ int FindStoredDoorKey(const std::string& ref, DOOR_KEY_T* key, std::string* what
 
 }  // namespace cli
 
+// The two lists as the store keeps them (the PIN is a secret: masked unless --reveal).
+void DescribeDoorKeys(FILE* out) {
+  cli::PrintKindColumns(out, phonehost::DoorKeyList(DoorKeyKind::Pin), "doorkey pin");
+  cli::PrintKindColumns(out, phonehost::DoorKeyList(DoorKeyKind::Card), "doorkey card");
+  std::fprintf(out, "\nexamples:\n  phonesetting doorkey pin add 7 code=1234 schedules=4,9\n"
+                    "  phonesetting --json doorkey card list\n");
+}
+
 const cli::VerbInfo kDoorkeyVerb = {
     nullptr,
     nullptr,
     {{"list", 2, ::cli::JsonForm::kList, false},
      {"list", 1, ::cli::JsonForm::kList, false},
      {"show", 1, ::cli::JsonForm::kDocument, false}},
-    {"pin list"}};
+    {"pin list"},
+    DescribeDoorKeys};
 PS_CLI_VERB("doorkey", "pin|card list | add ID ... | set ID ... | delete ID",
             "private PIN keys and IC cards in the store (PINs masked unless --reveal)",
             RunDoorKey, kDoorkeyVerb);

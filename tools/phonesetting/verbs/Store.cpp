@@ -112,7 +112,7 @@ const cli::VerbInfo kGetVerb = {
     "default. An item with neither is unset: a line on stderr and exit status 1 (an empty\n"
     "value prints an empty line and exits 0).\n",
     "get 29 1   # the model: its factory default while the item holds no value\n"
-    "pppoe set text_17=pw123 && phonesetting get 17 17   # a secret (this password): ****\n"
+    "pppoe set text_17=pw123 && phonesetting get 17 17   # a secret: masked\n"
     "get 17 17 --reveal\n",
     {{"", 1, ::cli::JsonForm::kDocument, false}},
     {"77 1"}};

@@ -17,6 +17,7 @@
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Fields.h"
 #include "tools/phonesetting/output/Reasons.h"
+#include "tools/phonesetting/output/Secrets.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ bool PageFields(CXmlBrowser* browser, int type, bool reveal, cli::Fields* fields
         input.Text("type", FieldType(in.type));
         input.Text("prompt", in.prompt);
         input.Text("parameter", in.parameter);
-        input.Text("default", in.type == 2 && !reveal ? cli::Masked(in.default_value)
+        input.Text("default", in.type == 2 && !reveal ? cli::MaskSecret(in.default_value)
                                                       : std::string(in.default_value));
         inputs.push_back(input);
       }

@@ -20,8 +20,8 @@
 // account index, an expansion module's 40 + n), and kBase + k is item k after the base it
 // passes (a key's first item). A row may run a sub-table once per element of an array field
 // (PS_EACH), for int arrays and arrays of sub-records.
-#ifndef SETTINGS_BINDING_H
-#define SETTINGS_BINDING_H
+#ifndef SETTINGS_TABLES_BINDING_H
+#define SETTINGS_TABLES_BINDING_H
 
 #include <limits.h>
 #include <stddef.h>
