@@ -109,7 +109,8 @@ LineEditor* Open(const char* prompt, const std::string& history_file, int histor
   el_set(editor->edit, EL_EDITOR, "emacs");
   el_set(editor->edit, EL_HIST, history, editor->entries);
   el_set(editor->edit, EL_SIGNAL, 1);  // the terminal is restored when a signal ends us
-  el_set(editor->edit, EL_ADDFN, "ps-complete", "complete the word at the cursor", Complete);
+  // Named in wide text: libedit keeps these pointers, and copies a narrow name it never frees.
+  el_wset(editor->edit, EL_ADDFN, L"ps-complete", L"complete the word at the cursor", Complete);
   el_set(editor->edit, EL_BIND, "^I", "ps-complete", nullptr);
   el_source(editor->edit, nullptr);     // the user's ~/.editrc, as other libedit tools do
   return editor;
