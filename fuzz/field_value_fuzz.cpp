@@ -10,6 +10,7 @@
 
 #include "tools/phonesetting/command/Command.cpp"
 #include "tools/phonesetting/output/Json.cpp"
+#include "tools/phonesetting/output/ShownText.cpp"
 #include "tools/phonesetting/records/Description.cpp"
 #include "tools/phonesetting/records/Records.cpp"
 

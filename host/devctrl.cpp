@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kRelayCount = 16;
 constexpr size_t kMacBufferSize = 512;
-constexpr const char* kRelayRecordKind = "relay_level";
+constexpr const char* kRelayRecordKind = kRelayLevelKind;
 // Locally administered, unicast: never a real vendor's address.
 constexpr const char* kFallbackMac = "02:00:00:00:00:01";
 
@@ -155,6 +155,7 @@ int devctrl_set_relay(int relay, int level) {
   if (phonehost::PutRecord(phonehost::kRelayRecordKind, relay, std::to_string(level)) != 0)
     phonehost::HostLogError(
         "devctrl_set_relay: relay %d driven to %d, but its level was not stored.", relay, level);
+  phonehost::PostStoreChange({phonehost::StoreChange::Kind::kRelay, relay, level, "", false});
   return 0;
 }
 

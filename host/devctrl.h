@@ -7,6 +7,9 @@
 
 namespace phonehost {
 
+// The record kind that keeps each relay's driven level: the hardware's state, not a setting.
+constexpr const char kRelayLevelKind[] = "relay_level";
+
 // Last level driven on each relay by devctrl_set_relay, -1 when never driven.
 int RelayLevel(int relay);
 void ResetRelays();

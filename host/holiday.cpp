@@ -32,6 +32,11 @@ bool Contains(int key) {
 
 }  // namespace
 
+bool IsHolidayRecord(int key, const std::string& text) {
+  int expected = 0;
+  return KeyOf(text, &expected) && expected == key;
+}
+
 int AddHoliday(const std::string& date) {
   int key = 0;
   if (!KeyOf(date, &key)) {

@@ -12,6 +12,8 @@ namespace phonehost {
 int AddHoliday(const std::string& date);
 // -1 for a malformed date or a date that is not in the calendar.
 int RemoveHoliday(const std::string& date);
+// True when (key, text) is a holiday as the calendar stores it: a date and its key.
+bool IsHolidayRecord(int key, const std::string& text);
 // Every date in the calendar, "YYYY-MM-DD", oldest first.
 std::vector<std::string> ListHolidays();
 

@@ -96,6 +96,11 @@ bool FindRow(const ListKind& kind, int key, ListRow* row);
 // than its field, or the kind's own check.
 std::string RowError(const ListKind& kind, const ListRow& row);
 
+// Why the stored record (store_kind, key, text) is not one the host would keep ("" when it
+// is): a kind no list, holiday calendar or dial-now list keeps, a shipped or state kind, a
+// text that does not read as the kind's row or that its checks refuse. For an import.
+std::string RecordError(const std::string& store_kind, int key, const std::string& text);
+
 // Add stores a new row, Set replaces the row with the same key. 0 on success; -1 for a row
 // RowError refuses, a read-only kind or (Set) no such row; -2 when the key is taken (Add) or
 // the store failed. *error (may be null) then holds one line.

@@ -16,6 +16,13 @@ LogLevel GetLogLevel();
 // Replaces stderr as the destination of log lines; an empty function restores stderr.
 void SetLogSink(std::function<void(LogLevel, const std::string&)> sink);
 
+// The latest error lines are kept whatever the level lets through, so that a tool can say why
+// a call that ran on another thread failed. ErrorLinesLogged counts them so far; ErrorLineSince
+// finds the first one after the first `since` that starts with `prefix` (false when none, or
+// when it is no longer kept).
+long ErrorLinesLogged();
+bool ErrorLineSince(long since, const std::string& prefix, std::string* line);
+
 // Fixes the local time that rl_get_parsedtime reports ("YYYY-MM-DD HH:MM[:SS]").
 // Returns -1 for a malformed text.
 int SetFixedTime(const std::string& local_time);

@@ -32,7 +32,7 @@ bool DecodeChange(const void* data, size_t size, StoreChange* change) {
   WireChangeHeader header;
   memcpy(&header, data, sizeof header);
   if (header.magic != kWireChangeMagic || header.version != kWireChangeVersion ||
-      header.kind > static_cast<uint32_t>(StoreChange::Kind::kFactoryReset) ||
+      header.kind > static_cast<uint32_t>(StoreChange::Kind::kRelay) ||
       header.truncated > 1 || header.value_length > kMaxChangeValue ||
       size != sizeof header + header.value_length)
     return false;
@@ -46,20 +46,31 @@ bool DecodeChange(const void* data, size_t size, StoreChange* change) {
 
 }  // namespace bus
 
+namespace {
+
+// Control characters and the backslash as \xHH, so that a value cannot forge a line.
+std::string Escaped(const std::string& text) {
+  std::string line;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f || c == '\\') {
+      char escaped[5];
+      snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      line += escaped;
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
 std::string FormatStoreChange(const StoreChange& change) {
   const std::string where = std::to_string(change.section);
   switch (change.kind) {
     case StoreChange::Kind::kSet: {
       std::string line = "set " + where + " " + std::to_string(change.item) + " ";
-      for (unsigned char c : change.value) {
-        if (c < 0x20 || c == 0x7f || c == '\\') {
-          char escaped[5];
-          snprintf(escaped, sizeof escaped, "\\x%02x", c);
-          line += escaped;
-        } else {
-          line += static_cast<char>(c);
-        }
-      }
+      line += Escaped(change.value);
       if (change.truncated) line += " (cut at " + std::to_string(kMaxChangeValue) + " bytes)";
       return line;
     }
@@ -71,6 +82,12 @@ std::string FormatStoreChange(const StoreChange& change) {
       return "power cycle";
     case StoreChange::Kind::kFactoryReset:
       return "factory reset";
+    case StoreChange::Kind::kRecordSet:
+      return "record set " + Escaped(change.value) + " " + where;
+    case StoreChange::Kind::kRecordRemoved:
+      return "record removed " + Escaped(change.value) + " " + where;
+    case StoreChange::Kind::kRelay:
+      return "relay " + where + " driven " + std::to_string(change.item);
   }
   return "";
 }

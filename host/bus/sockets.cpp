@@ -2,6 +2,7 @@
 // a sender delivers to every socket there.
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
 #include <stdlib.h>
@@ -64,15 +65,35 @@ bool FillAddress(const std::string& path, sockaddr_un* address) {
   return true;
 }
 
+// Beside each watcher's socket: a sender that finds the socket full appends one byte, so that
+// the watcher can say how many notices it missed (a datagram refused is never queued, and the
+// receiving side has no count of its own).
+std::string MissedFile(const std::string& socket_path) { return socket_path + ".missed"; }
+
+void NoteMissed(const std::string& socket_path) {
+  const int fd = open(MissedFile(socket_path).c_str(),
+                      O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  const char mark = '.';
+  ssize_t n;
+  do {
+    n = write(fd, &mark, 1);
+  } while (n < 0 && errno == EINTR);
+  close(fd);
+}
+
 // Closes the watcher's socket and removes its name, however WatchBus is left. The last
 // watcher also removes the directory (rmdir fails while others are in it), so that a sender
 // with nobody watching is back to one failed opendir instead of listing an empty directory.
 struct BoundSocket {
   int fd = -1;
+  int missed_fd = -1;  // MissedFile(path): one byte a notice that found the socket full
   std::string path;
   std::string directory;
   ~BoundSocket() {
     if (fd >= 0) close(fd);
+    if (missed_fd >= 0) close(missed_fd);
+    if (!path.empty()) unlink(MissedFile(path).c_str());
     if (!path.empty()) unlink(path.c_str());
     if (!directory.empty()) rmdir(directory.c_str());
   }
@@ -229,9 +250,11 @@ void SendDatagramToWatchers(const std::string& directory, const void* data, size
     if (n >= 0) continue;
     if (errno == ECONNREFUSED) {
       unlink(path.c_str());  // its watcher is gone
+      unlink(MissedFile(path).c_str());
       removed = true;
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
       phonehost::HostLogError("ipc: watcher %s is not keeping up, message dropped.", entry->d_name);
+      NoteMissed(path);
     }
   }
   if (fd >= 0) close(fd);
@@ -251,6 +274,13 @@ int WatchBus(const std::function<void(const BusMessage&)>& on_message,
 
 int WatchBus(const std::function<void(const BusMessage&)>& on_message,
              const std::function<void(const StoreChange&)>& on_change,
+             const std::function<bool()>& keep_going) {
+  return WatchBus(on_message, on_change, nullptr, keep_going);
+}
+
+int WatchBus(const std::function<void(const BusMessage&)>& on_message,
+             const std::function<void(const StoreChange&)>& on_change,
+             const std::function<void(long missed)>& on_missed,
              const std::function<bool()>& keep_going) {
   if (!on_message || !keep_going) {
     phonehost::HostLogError("WatchBus failed, no callback given.");
@@ -300,8 +330,17 @@ int WatchBus(const std::function<void(const BusMessage&)>& on_message,
   }
   bound.path = path;
   bound.directory = directory;
+  if (on_missed) {
+    const mode_t old_mask = umask(077);
+    bound.missed_fd = open(bus::MissedFile(path).c_str(),
+                           O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    umask(old_mask);
+    if (bound.missed_fd < 0)
+      phonehost::HostLogError("WatchBus cannot count missed notices, error %d.", errno);
+  }
 
   bus::IgnoredMessages ignored;
+  off_t missed_told = 0;
   while (keep_going()) {
     pollfd waiting{bound.fd, POLLIN, 0};
     const int ready = poll(&waiting, 1, bus::kPollMilliseconds);
@@ -312,6 +351,12 @@ int WatchBus(const std::function<void(const BusMessage&)>& on_message,
     if (ready > 0 && !bus::Drain(bound.fd, on_message, on_change, keep_going, &ignored)) {
       phonehost::HostLogError("WatchBus failed, receive error %d.", errno);
       return -1;
+    }
+    struct stat missed;
+    if (bound.missed_fd >= 0 && fstat(bound.missed_fd, &missed) == 0 &&
+        missed.st_size > missed_told) {
+      on_missed(static_cast<long>(missed.st_size - missed_told));
+      missed_told = missed.st_size;
     }
   }
   return 0;

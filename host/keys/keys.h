@@ -28,6 +28,9 @@ const ListKind& DialNowColumns();
 // empty, "." or ".." component or a control character: such a path could name a place
 // outside the home.
 std::string DialNowPlace(const char* path);
+// The kind of the dial-now list stored as `store_kind` ("dialnow:<place>"), which must outlive
+// `*kind`; false for any other store kind.
+bool DialNowKindOf(const std::string& store_kind, ListKind* kind);
 
 // --- Test hooks --------------------------------------------------------------------------------
 

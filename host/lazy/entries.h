@@ -14,6 +14,8 @@ extern "C" {
 
 // phonehost::TransferBytesArrived, in the transfer module.
 long long phonehost_transfer_bytes_arrived(const char* path);
+// phonehost::TransferBytesExpected, in the transfer module.
+long long phonehost_transfer_bytes_expected(const char* path);
 // CheckIsUrlValid, in the transfer module.
 int phonehost_transfer_check_url(const char* url);
 // phonehost::xml::ParsePage, in the XML module.

@@ -58,18 +58,32 @@ int CheckIsUrlValid(const char* url) {
 
 namespace phonehost {
 
-// Nothing can be arriving before the module is loaded, so asking never loads it.
-long long TransferBytesArrived(const std::string& path) {
-  using Call = decltype(&phonehost_transfer_bytes_arrived);
-  static std::atomic<Call> call{nullptr};
-  Call known = call.load(std::memory_order_acquire);
+namespace {
+
+// The module's progress call `symbol`, found once the module is loaded: nothing can be
+// arriving before, so asking never loads it. -1 while it is not.
+long long AskProgress(std::atomic<long long (*)(const char*)>* call, const char* symbol,
+                      const std::string& path) {
+  auto known = call->load(std::memory_order_acquire);
   if (known == nullptr) {
-    known = reinterpret_cast<Call>(
-        lazy::TransferModule().FindIfLoaded("phonehost_transfer_bytes_arrived"));
+    known = reinterpret_cast<long long (*)(const char*)>(
+        lazy::TransferModule().FindIfLoaded(symbol));
     if (known == nullptr) return -1;
-    call.store(known, std::memory_order_release);
+    call->store(known, std::memory_order_release);
   }
   return known(path.c_str());
+}
+
+}  // namespace
+
+long long TransferBytesArrived(const std::string& path) {
+  static std::atomic<long long (*)(const char*)> call{nullptr};
+  return AskProgress(&call, "phonehost_transfer_bytes_arrived", path);
+}
+
+long long TransferBytesExpected(const std::string& path) {
+  static std::atomic<long long (*)(const char*)> call{nullptr};
+  return AskProgress(&call, "phonehost_transfer_bytes_expected", path);
 }
 
 }  // namespace phonehost

@@ -10,4 +10,8 @@ long long phonehost_transfer_bytes_arrived(const char* path) {
   return phonehost::TransferBytesArrived(path != nullptr ? path : "");
 }
 
+long long phonehost_transfer_bytes_expected(const char* path) {
+  return phonehost::TransferBytesExpected(path != nullptr ? path : "");
+}
+
 int phonehost_transfer_check_url(const char* url) { return CheckIsUrlValid(url); }

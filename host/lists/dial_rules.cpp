@@ -120,6 +120,16 @@ std::string PathText(const char* path) { return path != nullptr ? path : "(null)
 
 }  // namespace
 
+bool DialNowKindOf(const std::string& store_kind, ListKind* kind) {
+  const std::string prefix = "dialnow:";
+  if (store_kind.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::string place = store_kind.substr(prefix.size());
+  if (DialNowPlace(("/" + place).c_str()) != place) return false;
+  *kind = kDialNowTemplate;
+  kind->store_kind = store_kind.c_str();
+  return true;
+}
+
 std::string DialNowPlace(const char* path) {
   if (path == nullptr || path[0] != '/') return "";
   const std::string whole = path + 1;

@@ -11,6 +11,9 @@
 #include <mutex>
 
 #include "common/Text.h"
+#include "host/devctrl.h"
+#include "host/holidays.h"
+#include "host/keys/keys.h"
 #include "host/runtime/internal.h"
 #include "host/store.h"
 
@@ -409,6 +412,23 @@ void* BuildArray(const ListKind& kind, int* count,
   memcpy(block, images.data(), images.size());
   *count = static_cast<int>(nodes);
   return block;
+}
+
+std::string RecordError(const std::string& store_kind, int key, const std::string& text) {
+  if (store_kind == "holiday")
+    return IsHolidayRecord(key, text) ? "" : "a holiday is a date (YYYY-MM-DD) keyed by itself";
+  if (store_kind == kRelayLevelKind)
+    return "the relays' levels are the device's state, not a setting";
+  ListKind dial_now;
+  const ListKind* kind = FindListKind(store_kind);
+  if (kind == nullptr && DialNowKindOf(store_kind, &dial_now)) kind = &dial_now;
+  if (kind == nullptr) return "no record list is kept as \"" + store_kind + "\"";
+  if (kind->shipped_file != nullptr)
+    return std::string("the ") + kind->noun + " list is data of the host; it cannot be changed";
+  ListRow row;
+  row.key = key;
+  row.cells = SplitOn(text, '\t');
+  return RowError(*kind, row);
 }
 
 }  // namespace phonehost

@@ -5,7 +5,9 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -77,11 +79,28 @@ void WriteToStderr(LogLevel level, const char* text, size_t length) {
   }
 }
 
+// The latest error lines, numbered from 1 in the order they were logged.
+constexpr size_t kKeptErrorLines = 32;
+std::mutex g_kept_mutex;
+long g_errors_logged = 0;
+std::deque<std::string>& KeptErrors() {
+  static auto* kept = new std::deque<std::string>();
+  return *kept;
+}
+
+void KeepError(const char* text, size_t length) {
+  std::lock_guard<std::mutex> lock(g_kept_mutex);
+  KeptErrors().emplace_back(text, length);
+  if (KeptErrors().size() > kKeptErrorLines) KeptErrors().pop_front();
+  ++g_errors_logged;
+}
+
 void LogV(LogLevel level, const char* call, const char* format, va_list args) {
   const LogLevel threshold = CurrentLevel();
   const bool shown = threshold != LogLevel::None && level <= threshold;
   const bool journal = JournalOn();
-  if (!shown && !journal) return;
+  const bool kept = level == LogLevel::Error;
+  if (!shown && !journal && !kept) return;
 
   char buffer[kMaxLine];
   size_t length = 0;
@@ -98,6 +117,7 @@ void LogV(LogLevel level, const char* call, const char* format, va_list args) {
   }
 
   if (journal) JournalRecord(call, {std::string(buffer, length)});
+  if (kept) KeepError(buffer, length);
   if (!shown) return;
 
   std::shared_ptr<const Sink> sink;
@@ -126,6 +146,24 @@ void SetLogSink(std::function<void(LogLevel, const std::string&)> sink) {
   if (sink) next = std::make_shared<const Sink>(std::move(sink));
   std::lock_guard<std::mutex> lock(g_sink_mutex);
   SinkSlot() = std::move(next);
+}
+
+long ErrorLinesLogged() {
+  std::lock_guard<std::mutex> lock(g_kept_mutex);
+  return g_errors_logged;
+}
+
+bool ErrorLineSince(long since, const std::string& prefix, std::string* line) {
+  std::lock_guard<std::mutex> lock(g_kept_mutex);
+  const std::deque<std::string>& kept = KeptErrors();
+  const long first_kept = g_errors_logged - static_cast<long>(kept.size());
+  for (long number = std::max(since, first_kept); number < g_errors_logged; ++number) {
+    const std::string& text = kept[static_cast<size_t>(number - first_kept)];
+    if (text.compare(0, prefix.size(), prefix) != 0) continue;
+    *line = text;
+    return true;
+  }
+  return false;
 }
 
 void HostLogError(const char* format, ...) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/bus.h"
+#include "host/devctrl.h"
 #include "host/journal.h"
 #include "host/runtime/internal.h"
 #include "host/store/active_store.h"
@@ -30,6 +31,21 @@ int GetString(int section, int item, char* buffer, int size, const char* def) {
   const std::string* factory = store.defaults.Find(section, item);
   CopyBounded(factory != nullptr ? std::string_view(*factory) : TextOrEmpty(def), buffer,
               static_cast<size_t>(size));
+  return 0;
+}
+
+// A factory reset leaves nothing of the previous owner (door keys, schedules, holidays, ...):
+// every record list goes but the relays' driven levels, the hardware's state.
+int EmptyRecordLists(StoreBackend& backend) {
+  std::vector<std::string> kinds;
+  if (backend.RecordKindsInto(&kinds) != 0) return -1;
+  for (const std::string& kind : kinds) {
+    if (kind == phonehost::kRelayLevelKind) continue;
+    RecordRows rows;
+    if (backend.RecordsInto(kind, &rows) != 0) return -1;
+    for (const auto& row : rows)
+      if (backend.DeleteRecord(kind, row.first) != 0) return -1;
+  }
   return 0;
 }
 
@@ -122,7 +138,8 @@ int cfg_force_save(int section) {
 int cfg_reset_to_factory(void) {
   if (phonehost::JournalOn()) phonehost::JournalRecord("cfg_reset_to_factory", {});
   ActiveStore& store = Current();
-  const int rc = store.backend->Clear();
+  int rc = store.backend->Clear();
+  if (rc == 0) rc = EmptyRecordLists(*store.backend);
   if (rc == 0) store.failed_sets.Forget(-1);
   if (rc == 0) phonehost::PostStoreChange({phonehost::StoreChange::Kind::kFactoryReset, 0, 0, "", false});
   return rc;

@@ -56,27 +56,38 @@ std::string MakeDirectories(const std::string& path) {
 
 // The data directory, created when missing, must be a directory of this user that nobody
 // else may write: another user who could would plant links where the store writes its
-// secrets. "" when fit, else why not.
-std::string CheckDataDir(const std::string& dir) {
+// secrets. A home reached through links (the directory itself or one above it) is resolved
+// once, and the directory found is the one checked and used, so that the store files are
+// opened inside it without following any link. "" when fit (with *resolved set), else why not.
+std::string CheckDataDir(const std::string& dir, std::string* resolved) {
   std::string problem = MakeDirectories(dir);
   if (!problem.empty()) return problem;
+  char* real = realpath(dir.c_str(), nullptr);
+  if (real == nullptr) return dir + ": " + strerror(errno);
+  *resolved = real;
+  free(real);
   struct stat info;
-  if (stat(dir.c_str(), &info) != 0) return dir + ": " + strerror(errno);
+  if (lstat(resolved->c_str(), &info) != 0) return *resolved + ": " + strerror(errno);
   if (!S_ISDIR(info.st_mode)) return dir + " is not a directory";
-  if (info.st_uid != geteuid()) return "the data directory " + dir + " belongs to another user";
+  const std::string named = *resolved == dir ? dir : dir + " (" + *resolved + ")";
+  if (info.st_uid != geteuid()) return "the data directory " + named + " belongs to another user";
   if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-    return "the data directory " + dir + " may be written by other users (chmod go-w it)";
+    return "the data directory " + named + " may be written by other users (chmod go-w it)";
   return "";
 }
 
-// Opens the SQLite store of `dir`; null with `*problem` set when it cannot be.
-std::unique_ptr<StoreBackend> OpenSqlite(const std::string& dir, std::string* problem) {
-  *problem = CheckDataDir(dir);
+// Opens the SQLite store of `dir`; null with `*problem` set when it cannot be. `*resolved`
+// gets the directory the store lives in, links resolved.
+std::unique_ptr<StoreBackend> OpenSqlite(const std::string& dir, std::string* resolved,
+                                         std::string* problem) {
+  *resolved = dir;
+  *problem = CheckDataDir(dir, resolved);
   if (problem->empty()) {
     std::string reason;
-    std::unique_ptr<StoreBackend> backend = MakeSqliteBackend(dir + "/store.db", "", &reason);
+    std::unique_ptr<StoreBackend> backend =
+        MakeSqliteBackend(*resolved + "/store.db", "", &reason);
     if (backend != nullptr) return backend;
-    *problem = reason.empty() ? "cannot open " + dir + "/store.db" : reason;
+    *problem = reason.empty() ? "cannot open " + *resolved + "/store.db" : reason;
   }
   *problem = "cannot open the store in " + dir + ": " + *problem;
   return nullptr;
@@ -111,9 +122,9 @@ std::unique_ptr<ActiveStore> OpenFromEnvironment() {
     phonehost::HostLogError("store: unknown PHONESETTING_STORE \"%s\"; using sqlite.", kind);
 
   // A store that cannot be opened is not silently replaced: every call fails, and says so.
-  const std::string dir = EnvironmentDataDir();
+  std::string dir;
   std::string problem;
-  std::unique_ptr<StoreBackend> backend = OpenSqlite(dir, &problem);
+  std::unique_ptr<StoreBackend> backend = OpenSqlite(EnvironmentDataDir(), &dir, &problem);
   auto state = std::make_unique<ActiveStore>();
   if (backend == nullptr) {
     OpenError() = problem;
@@ -175,13 +186,14 @@ int UseMemoryStore(const std::string& factory_file) {
 }
 
 int UseSqliteStore(const std::string& data_dir, const std::string& factory_file) {
+  std::string dir;
   std::string problem;
-  std::unique_ptr<StoreBackend> backend = store::OpenSqlite(data_dir, &problem);
+  std::unique_ptr<StoreBackend> backend = store::OpenSqlite(data_dir, &dir, &problem);
   if (backend == nullptr) {
     phonehost::HostLogError("store: %s", problem.c_str());
     return -1;
   }
-  const int rc = store::Install(std::move(backend), data_dir,
+  const int rc = store::Install(std::move(backend), dir,
                                 factory_file.empty() ? DefaultFactoryFile() : factory_file);
   if (rc == 0) RollbackIfDue();
   return rc;
@@ -301,11 +313,18 @@ int PutRecord(const std::string& kind, int key, const std::string& text) {
     phonehost::HostLogError("store: a record needs a kind.");
     return -1;
   }
-  return store::Current().backend->PutRecord(kind, key, text);
+  const int rc = store::Current().backend->PutRecord(kind, key, text);
+  // A relay's level is posted as its drive (devctrl), not as a record.
+  if (rc == 0 && kind != kRelayLevelKind)
+    PostStoreChange({StoreChange::Kind::kRecordSet, key, 0, kind, false});
+  return rc;
 }
 
 int DeleteRecord(const std::string& kind, int key) {
-  return store::Current().backend->DeleteRecord(kind, key);
+  const int rc = store::Current().backend->DeleteRecord(kind, key);
+  if (rc == 0 && kind != kRelayLevelKind)
+    PostStoreChange({StoreChange::Kind::kRecordRemoved, key, 0, kind, false});
+  return rc;
 }
 
 bool RecordsVersion(RecordsVersionKey* version) {

@@ -63,11 +63,26 @@ bool IsConnectionFailure(CURLcode code) {
   }
 }
 
+// Where a perform's body goes; the declared length is told once, before the first chunk.
+struct BodyTarget {
+  const BodySink* sink;
+  const LengthSink* on_length;
+  CURL* curl;
+  bool length_told;
+};
+
 // Returning less than it was given makes libcurl abort the transfer.
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-  const auto* sink = static_cast<const BodySink*>(user);
+  auto* target = static_cast<BodyTarget*>(user);
+  if (!target->length_told && *target->on_length) {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(target->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+      length = -1;
+    (*target->on_length)(static_cast<long long>(length));
+  }
+  target->length_told = true;
   size_t bytes = size * count;
-  return (*sink)(data, bytes) ? bytes : 0;
+  return (*target->sink)(data, bytes) ? bytes : 0;
 }
 
 // Where the requests of one perform went: the first request is the URL's own, later ones
@@ -251,7 +266,7 @@ std::string Outcome::Reason() const {
 }
 
 Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const BodySink& sink,
-              const std::function<void()>& restart) {
+              const std::function<void()>& restart, const LengthSink& on_length) {
   EnsureCurl();
   Outcome outcome;
   CURL* curl = TakeHandle();
@@ -271,7 +286,8 @@ Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const 
   if (options.timeout_ms > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long{options.timeout_ms});
   if (max_size > 0) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t{max_size});
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, const_cast<BodySink*>(&sink));
+  BodyTarget target{&sink, &on_length, curl, false};
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &target);
   Destinations destinations;
   curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, CheckDestination);
   curl_easy_setopt(curl, CURLOPT_PREREQDATA, &destinations);
@@ -279,6 +295,7 @@ Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const 
   int tries_left = options.retries > 0 ? options.retries : 0;
   for (;;) {
     destinations = Destinations();
+    target.length_told = false;
     outcome.code = curl_easy_perform(curl);
     outcome.local_redirect = destinations.refused;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.http_status);

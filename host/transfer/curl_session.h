@@ -21,6 +21,9 @@ std::string LoggableUrl(const char* url);
 
 // Receives the body in chunks; false aborts the transfer.
 using BodySink = std::function<bool(const char* data, size_t size)>;
+// Told the body's length as the server declared it (-1 when it did not), before its first
+// chunk.
+using LengthSink = std::function<void(long long length)>;
 
 struct Outcome {
   CURLcode code = CURLE_OK;
@@ -37,7 +40,7 @@ struct Outcome {
 // unspecified address unless the URL itself led to one: a server must not make the device
 // fetch from its own local services.
 Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const BodySink& sink,
-              const std::function<void()>& restart);
+              const std::function<void()>& restart, const LengthSink& on_length = {});
 
 }  // namespace transfer
 }  // namespace phonehost

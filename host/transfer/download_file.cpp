@@ -109,10 +109,15 @@ bool MayReplace(const char* path) {
   return S_ISREG(info.st_mode) || S_ISLNK(info.st_mode);
 }
 
-// Bytes received by the transfers running in this process, by target path.
+// Bytes received by the transfers running in this process, and the length their servers
+// declared (-1 none), by target path.
+struct Arrival {
+  long long bytes = 0;
+  long long expected = -1;
+};
 std::mutex g_progress_mutex;
-std::map<std::string, long long>& Progress() {
-  static auto* progress = new std::map<std::string, long long>();
+std::map<std::string, Arrival>& Progress() {
+  static auto* progress = new std::map<std::string, Arrival>();
   return *progress;
 }
 
@@ -128,7 +133,11 @@ class ProgressEntry {
   ProgressEntry& operator=(const ProgressEntry&) = delete;
   void Set(long long bytes) {
     std::lock_guard<std::mutex> lock(g_progress_mutex);
-    Progress()[path_] = bytes;
+    Progress()[path_].bytes = bytes;
+  }
+  void Expect(long long length) {
+    std::lock_guard<std::mutex> lock(g_progress_mutex);
+    Progress()[path_].expected = length;
   }
 
  private:
@@ -193,7 +202,8 @@ extern "C" int rfo_download_to_file(const char* url, const char* path, RFO_OPTIO
     if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) write_failed = true;
   };
   phonehost::transfer::Outcome outcome =
-      phonehost::transfer::Fetch(url, options, max_size, sink, restart);
+      phonehost::transfer::Fetch(url, options, max_size, sink, restart,
+                                 [&progress](long long length) { progress.Expect(length); });
 
   // An unnamed body gets its name only now that it is whole: the target's own when that is
   // free, else a hidden one to rename over the target.
@@ -231,7 +241,13 @@ namespace phonehost {
 long long TransferBytesArrived(const std::string& path) {
   std::lock_guard<std::mutex> lock(g_progress_mutex);
   const auto found = Progress().find(path);
-  return found == Progress().end() ? -1 : found->second;
+  return found == Progress().end() ? -1 : found->second.bytes;
+}
+
+long long TransferBytesExpected(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_progress_mutex);
+  const auto found = Progress().find(path);
+  return found == Progress().end() ? -1 : found->second.expected;
 }
 
 }  // namespace phonehost

@@ -116,3 +116,28 @@ TEST(ShellHistoryTest, NoHistoryOffATerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tab completes verbs, sub-verbs and field names from the command table, as the bash
+// completion does; an ambiguous word lists what it may become.
+TEST(ShellCompletionTest, TabCompletesVerbsAndFields) {
+#ifndef PS_TOOL_EDITS_LINES
+  GTEST_SKIP() << "the tool was built without libedit: no line editing, no completion";
+#endif
+  TempDir home;
+  std::string screen;
+  ASSERT_EQ(0, ShellOnTerminal(home.path(),
+                               {"reset-to-f\t--yes\r", "account set 0 server_1_po\t5070\r",
+                                "lan\t-status sh\t\r"},
+                               &screen))
+      << screen;
+  // The verb completed, then its one word ran.
+  EXPECT_NE(std::string::npos, screen.find("settings reset to the factory defaults")) << screen;
+  EXPECT_NE(std::string::npos, screen.find("lan  lan-live  lan-status  language  ")) << screen;
+  EXPECT_NE(std::string::npos, screen.find("subnet_mask=")) << screen;  // lan-status show ran
+  // The field completed: the value landed in server_1_port.
+  EXPECT_NE(std::string::npos, RunTool(home.path(), {"account", "show", "0"}).out.find("5070"));
+}
+
+}  // namespace

@@ -57,7 +57,6 @@ TEST_F(ToolTest, BadInputGetsOneLineAndExitTwoAndChangesNothing) {
   std::string before = Run({"export"}).out;
   const std::vector<std::vector<std::string>> cases = {
       {"frobnicate"},
-      {},
       {"account"},
       {"account", "show", "2"},
       {"account", "show", "-1"},

@@ -77,7 +77,7 @@ TEST_F(KeysToolTest, WrongKeyNumbersAreRefusedWithTheValidOnesNamed) {
       {{"funckey", "show", "30"}, 2, "funckey index 30 is outside 17..19, 22, 24, 27, 31, 39"},
       {{"funckey", "set", "17", "type=1"}, 2, "funckey is read-only"},
       {{"dialmenu", "set", "entry.0.index=3"}, 2, "dialmenu is read-only"},
-      {{"dsskey", "set", "64", "type=1"}, 1, "expansion-module keys are read-only"},
+      {{"dsskey", "set", "64", "type=1"}, 2, "dsskey 64 is read-only; set takes 48..57"},
       {{"dsskey", "set", "48", "label=x"}, 2, "label is not stored"},
       {{"dialrule", "now", "delete", "7"}, 1, "no dial-now rule 7; there are none"},
       {{"dialrule", "replace", "set", "1", "prefix=0"}, 1, "no dial-replace rule 1"},

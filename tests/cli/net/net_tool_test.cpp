@@ -184,14 +184,14 @@ TEST_F(NetToolTest, BadInputFailsWithOneLineAndChangesNothing) {
   EXPECT_EQ(Items(), before);
 }
 
-TEST_F(NetToolTest, ResetToFactorySaysWhatItKeepsAndBringsTheDefaultsBack) {
+TEST_F(NetToolTest, ResetToFactorySaysWhatItEmptiesAndBringsTheDefaultsBack) {
   ASSERT_EQ(Run({"lan", "set", "ip=192.0.2.9"}).exit_code, 0);
   ASSERT_EQ(Run({"log-level", "set", "level=2"}).exit_code, 0);
   ASSERT_EQ(Run({"holiday", "add", "2025-12-25"}).exit_code, 0);
   ToolResult r = Run({"reset-to-factory"});
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_NE(r.err.find("--yes"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("kept"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("empties every record list"), std::string::npos) << r.err;
   EXPECT_EQ(Run({"log-level", "show"}).out, "level=2\n");
 
   r = Run({"reset-to-factory", "--yes"});
@@ -200,7 +200,7 @@ TEST_F(NetToolTest, ResetToFactorySaysWhatItKeepsAndBringsTheDefaultsBack) {
   EXPECT_EQ(Run({"log-level", "show"}).out, "level=6\n");
   EXPECT_EQ(Run({"get", "17", "2"}).exit_code, 1);  // unset
   EXPECT_EQ(Run({"get", "29", "1"}).out, "SIP Door Phone\n");  // the factory table answers
-  EXPECT_NE(Run({"holiday", "list"}).out.find("2025-12-25"), std::string::npos);
+  EXPECT_EQ(Run({"holiday", "list"}).out.find("2025-12-25"), std::string::npos);
   ASSERT_EQ(Run({"powercycle"}).exit_code, 0);
   EXPECT_EQ(Run({"log-level", "show"}).out, "level=6\n");
 }

@@ -171,6 +171,19 @@ TEST_F(RemoteCliTest, XmlFetchThenShowPrintsThePage) {
   EXPECT_EQ(before, Export());
 }
 
+// A one-shot fetch waits for its page, as download add does: nothing would fetch it once the
+// process has gone. The shell queues unless told --wait; --no-wait is the shell's alone.
+TEST_F(RemoteCliTest, OneShotXmlFetchWaitsForThePage) {
+  server_.Serve("/page.xml", 200, "<TextScreen><Text>hi</Text></TextScreen>", "text/xml");
+  ToolResult r = Tool({"xml", "fetch", server_.Url("/page.xml")});
+  ASSERT_EQ(0, r.exit_code) << r.err;
+  EXPECT_TRUE(Has(r.out, "fetched /tmp/remote_xml_file.xml (")) << r.out;
+  EXPECT_TRUE(Has(FileText(CFG_REMOTE_XML_PAGE_FILE), "<Text>hi</Text>"));
+  r = Tool({"xml", "fetch", server_.Url("/page.xml"), "--no-wait"});
+  EXPECT_EQ(2, r.exit_code);
+  EXPECT_TRUE(Has(r.err, "--no-wait is for the shell")) << r.err;
+}
+
 TEST_F(RemoteCliTest, XmlShowJsonOfAnInputScreenMasksPasswordDefaults) {
   server_.Serve("/in.xml", 200,
                 "<InputScreen><Title>Log in</Title><Url>http://door.test/in</Url>"
@@ -193,8 +206,9 @@ TEST_F(RemoteCliTest, XmlFetchFailuresExitOne) {
   ToolResult show = Tool({"xml", "show"});
   EXPECT_EQ(1, show.exit_code);
   EXPECT_TRUE(Has(show.err, "no page file")) << show.err;
+  // Not an http URL: bad usage, as download add has it.
   ToolResult refused = Tool({"xml", "fetch", "file:///etc/passwd", "--wait"});
-  EXPECT_EQ(1, refused.exit_code);
+  EXPECT_EQ(2, refused.exit_code);
   server_.Serve("/bad.xml", 200, "<TextMenu>", "text/xml");
   ASSERT_EQ(0, Tool({"xml", "fetch", server_.Url("/bad.xml"), "--wait"}).exit_code);
   ToolResult bad = Tool({"xml", "show"});

@@ -167,10 +167,12 @@ TEST_F(ScheduleToolTest, ListsFlagRulesThatNeverMatch) {
 TEST_F(ScheduleToolTest, DoorsByScheduleFollowPolarityAndReportLevels) {
   ToolResult r = Run({"relay", "open", "B"});
   ASSERT_EQ(0, r.exit_code) << r.err;
-  EXPECT_EQ("relay B opened by schedule: level 1; levels A=undriven B=1 C=undriven\n", r.out);
+  EXPECT_EQ("relay B opened by schedule: level 1; levels A=undriven B=1 C=undriven\n"
+            "relay B is outside its schedules now (see relay status B)\n", r.out);
   Ok({"set", "51", "317", "1"});
   r = Run({"relay", "open", "c"});
-  EXPECT_EQ("relay C opened by schedule: level 0; levels A=undriven B=1 C=0\n", r.out);
+  EXPECT_EQ("relay C opened by schedule: level 0; levels A=undriven B=1 C=0\n"
+            "relay C is outside its schedules now (see relay status C)\n", r.out);
   // In one process the second close finds the relay shut by schedule already.
   r = Run({"shell"}, "relay close B\nrelay close B\n");
   EXPECT_EQ("relay B closed by schedule: level 0; levels A=undriven B=0 C=0\n", r.out);
@@ -179,7 +181,8 @@ TEST_F(ScheduleToolTest, DoorsByScheduleFollowPolarityAndReportLevels) {
   // A power cycle lets go of every relay, as the hardware does.
   Ok({"powercycle"});
   r = Run({"relay", "open", "B"});
-  EXPECT_EQ("relay B opened by schedule: level 1; levels A=undriven B=1 C=undriven\n", r.out);
+  EXPECT_EQ("relay B opened by schedule: level 1; levels A=undriven B=1 C=undriven\n"
+            "relay B is outside its schedules now (see relay status B)\n", r.out);
 }
 
 TEST_F(ScheduleToolTest, CardCheckAnswersWithTheReason) {

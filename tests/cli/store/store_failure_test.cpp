@@ -104,10 +104,35 @@ const Unopenable kUnopenable[] = {
        return dir + "/home";
      },
      "/home", "belongs to another user"},
+    // A link is resolved, and the directory it leads to is the one checked.
+    {"LinkedHomeWritableByOthers",
+     [](const std::string& dir) {
+       mkdir((dir + "/real").c_str(), 0777);
+       chmod((dir + "/real").c_str(), 0777);
+       symlink((dir + "/real").c_str(), (dir + "/link").c_str());
+       return dir + "/link";
+     },
+     "/link (", "/real) may be written by other users"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tool, UnopenableStore, ::testing::ValuesIn(kUnopenable),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A home reached through a link, or lying under a linked directory, is the directory the link
+// leads to: the store opens there, and a second run through the real path sees the same.
+TEST(StoreHome, AHomeReachedThroughALinkOpensWhereItLeads) {
+  TempDir dir;
+  ASSERT_EQ(0, mkdir((dir.path() + "/real").c_str(), 0700));
+  ASSERT_EQ(0, mkdir((dir.path() + "/real/home").c_str(), 0700));
+  ASSERT_EQ(0, symlink((dir.path() + "/real").c_str(), (dir.path() + "/up").c_str()));
+  ASSERT_EQ(0, symlink((dir.path() + "/real/home").c_str(), (dir.path() + "/link").c_str()));
+  for (const char* home : {"/link", "/up/home"}) {
+    ToolResult r = RunTool(dir.path() + home, {"set", "5", "1", home});
+    ASSERT_EQ(0, r.exit_code) << home << ": " << r.err;
+    ASSERT_EQ(0, RunTool(dir.path() + home, {"save", "5"}).exit_code) << home;
+    EXPECT_EQ(std::string(home) + "\n", RunTool(dir.path() + "/real/home", {"get", "5", "1"}).out);
+  }
+}
 
 // A lock file planted as a link to a file elsewhere is never followed: the tool refuses, and
 // the link's target is not created.

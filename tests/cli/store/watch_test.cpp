@@ -1,5 +1,6 @@
-// `watch` in one process shows the store changes other processes make (raw set, save,
-// reset, power cycle), in text and with --json, and nothing for a read-only verb.
+// `watch` in one process shows the store changes other processes make (raw set, save, reset,
+// record lists, relay drives, power cycle), in text and with --json, nothing for a read-only
+// verb, and how many notices it missed when it fell behind.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -80,6 +81,17 @@ class Watcher {
     return seen_;
   }
 
+  // Reads what arrives within one short wait; returns all it printed.
+  std::string ReadSome() {
+    pollfd waiting{fd_, POLLIN, 0};
+    if (poll(&waiting, 1, 200) > 0) {
+      char buffer[512];
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      if (n > 0) seen_.append(buffer, static_cast<size_t>(n));
+    }
+    return seen_;
+  }
+
   // The exit status of the stopped watcher, -1 when it did not exit normally.
   int Stop() {
     if (pid_ <= 0) return status_;
@@ -116,6 +128,12 @@ void MakeChanges(const std::string& home) {
       {"get", "17", "2"},
       {"save", "17"},
       {"reset", "17", "3"},
+      {"schedule", "add", "3", "type=weekly", "days=12345", "time=09:00-18:00"},
+      {"holiday", "add", "2025-12-25"},
+      {"doorkey", "pin", "add", "7", "code=1234"},
+      {"doorkey", "pin", "delete", "7"},
+      {"dialrule", "now", "add", "rule=9xx"},
+      {"relay", "open", "A"},
       {"powercycle"},
   };
   for (const auto& step : steps) EXPECT_EQ(0, RunTool(home, step).exit_code) << step[0];
@@ -137,6 +155,40 @@ TEST_P(WatchStoreTest, ShowsTheChangesOfAnotherProcess) {
   const std::string seen = watcher.ReadUntil(json ? "{\"change\":\"power cycle\"}\n" : "power cycle\n");
   EXPECT_EQ(0, watcher.Stop());
   EXPECT_EQ(Reference(json ? "watch_changes_json.expected" : "watch_changes.expected"), seen);
+}
+
+// A watcher that falls behind says how many notices it missed, in its own output: every
+// change is either shown or counted.
+TEST(WatchBehind, AWatcherThatFallsBehindSaysHowManyItMissed) {
+  TempDir home;
+  ASSERT_EQ(0, RunTool(home.path(), {"set", "1", "1", "x"}).exit_code);
+  Watcher watcher(home.path(), false);
+  ASSERT_TRUE(watcher.started());
+  ASSERT_TRUE(WaitForSocket(home.path()));
+  // Nobody reads the watcher's output meanwhile: its pipe fills, then its socket.
+  const int kSets = 400;
+  std::string lines;
+  for (int i = 0; i < kSets; ++i) lines += "set 5 1 " + std::string(4000, 'v') + "\n";
+  ASSERT_EQ(0, RunTool(home.path(), {"shell"}, lines).exit_code);
+  ASSERT_EQ(0, RunTool(home.path(), {"set", "5", "1", "end"}).exit_code);
+  std::string seen;
+  auto accounted = [&seen]() {
+    long shown = 0, missed = 0;
+    std::istringstream text(seen);
+    for (std::string line; std::getline(text, line);) {
+      if (line.rfind("set 5 1 ", 0) == 0) ++shown;
+      if (line.rfind("missed ", 0) == 0) missed += std::stol(line.substr(7));
+    }
+    return std::make_pair(shown, missed);
+  };
+  // Read now: the watcher catches up, and shows or counts the last set too.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (accounted().first + accounted().second < kSets + 1 &&
+         std::chrono::steady_clock::now() < deadline)
+    seen = watcher.ReadSome();
+  EXPECT_GT(accounted().second, 0) << "no notice was missed; the test did not stall the watcher";
+  EXPECT_EQ(kSets + 1, accounted().first + accounted().second);
+  EXPECT_NE(std::string::npos, seen.find(" notices: this watcher fell behind\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(TextAndJson, WatchStoreTest, ::testing::Bool(),

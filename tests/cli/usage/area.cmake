@@ -4,3 +4,8 @@ cmake_language(EVAL CODE
 # The JSON forms and help tests take the verbs from the tool's own command table, linked in
 # (no entry point is called).
 target_link_libraries(${AREA} PRIVATE phonesetting_objects ${CMAKE_DL_LIBS})
+# The examples test answers the examples' requests from a loopback server (cpp-httplib).
+if(NOT TARGET PkgConfig::HTTPLIB)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
+target_link_libraries(${AREA} PRIVATE PkgConfig::HTTPLIB)

@@ -95,10 +95,10 @@ TEST_F(HelpTest, UsageAndVersionAsEverywhere) {
   EXPECT_EQ(r.out, Run({"version"}).out);
   EXPECT_EQ(r.out.rfind("Init libPhoneSetting, Version ", 0), 0u) << r.out;
 
-  // Without a verb the usage goes to stderr with exit 2; an unknown verb's help is refused.
+  // Without a verb the usage is the answer; an unknown verb's help is refused.
   r = Run({});
-  EXPECT_EQ(r.exit_code, 2);
-  EXPECT_NE(r.err.find("usage: phonesetting"), std::string::npos);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("usage: phonesetting"), std::string::npos);
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"help", "frobnicate"}, {"frobnicate", "--help"}}) {
     r = Run(args);

@@ -36,7 +36,7 @@ class ResetTest : public ::testing::Test {
   std::string factory_;
 };
 
-TEST_F(ResetTest, EverythingAnswersWithItsFactoryDefaultAgainAndTheListsStay) {
+TEST_F(ResetTest, EverythingAnswersWithItsFactoryDefaultAgainAndTheListsEmpty) {
   CPhoneSetting* phone = CPhoneSetting::GetInstance();
   cfg_set_string(29, 1, "Changed Model");
   ASSERT_EQ(0, phone->SetLogLevel(2));  // saved
@@ -52,7 +52,7 @@ TEST_F(ResetTest, EverythingAnswersWithItsFactoryDefaultAgainAndTheListsStay) {
   EXPECT_EQ("<none>", Text(17, 2));
   EXPECT_EQ("<none>", Text(17, 9));
   EXPECT_TRUE(phonehost::ListLive().empty());
-  EXPECT_EQ(1u, phonehost::ListRecords("relay_schedule").size());
+  EXPECT_TRUE(phonehost::ListRecords("relay_schedule").empty());
 
   // Nothing saved before the reset comes back with a reboot.
   ASSERT_EQ(0, phonehost::PowerCycle());

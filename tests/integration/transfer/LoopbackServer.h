@@ -102,6 +102,26 @@ class LoopbackServer {
             return written;
           });
     });
+    // As /half, with the length declared (Content-Length) up front.
+    server_.Get(R"(/sizedhalf/(\w+)/(\d+))", [this](const httplib::Request& req,
+                                                   httplib::Response& res) {
+      const std::string name = req.matches[1];
+      const size_t size = std::stoul(req.matches[2]);
+      res.set_content_provider(
+          size, "application/octet-stream",
+          [this, name, size](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset > 0) {
+              std::unique_lock<std::mutex> lock(mutex_);
+              changed_.wait(lock, [&] { return released_.count(name) > 0 || stopping_; });
+            }
+            const size_t end = offset == 0 ? size / 2 : size;
+            std::string chunk(end - offset, '\0');
+            for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = BodyByte(offset + i);
+            const bool written = sink.write(chunk.data(), chunk.size());
+            if (offset == 0) Record("half " + name);
+            return written;
+          });
+    });
     server_.Get(R"(/cut/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
       size_t size = std::stoul(req.matches[1]);
       res.set_content_provider(size, "application/octet-stream",

@@ -162,7 +162,8 @@ TEST_P(StoreContract, FactoryDefaultsAnswerForItemsWithoutValueUntilReset) {
   ASSERT_EQ(0, phonehost::PowerCycle());  // the reset is durable: nothing saved comes back
   EXPECT_TRUE(phonehost::ListLive().empty());
   EXPECT_EQ("7142", Text(51, 36));
-  EXPECT_EQ(1u, phonehost::ListRecords("holiday").size());  // records are no items
+  // A reset leaves nothing of the previous owner: the record lists are emptied too.
+  EXPECT_TRUE(phonehost::ListRecords("holiday").empty());
 }
 
 TEST_P(StoreContract, PowerCycleKeepsSavedSectionsAndDropsUnsavedChanges) {

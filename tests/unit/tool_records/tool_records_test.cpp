@@ -193,7 +193,7 @@ TEST_F(ToolRecordsTest, RefusedAssignmentsChangeNothing) {
       {{"panel", "set", "17", "ids=1,,2"},
        "ids holds at most 4 whole numbers separated by commas, not \"1,,2\""},
       {{"panel", "set", "17", "ids.4=1"}, "panel has no field \"ids.4\""},
-      {{"panel", "set", "17", "ids.1=\n5"}, "ids.1 wants a whole number, not \"\n5\""},
+      {{"panel", "set", "17", "ids.1=\n5"}, "ids.1 wants a whole number, not \"\\n5\""},
       {{"panel", "set", "17", "entries.2.number=1"}, "panel has no field \"entries.2.number\""},
       {{"panel", "set", "17", "entries.0.number=x"},
        "entries.0.number wants a whole number, not \"x\""},
@@ -240,7 +240,9 @@ TEST_F(ToolRecordsTest, AListKindIsListedAddedSetAndRemovedThroughOneVerb) {
     int exit_code;
     const char* error;
   } cases[] = {
-      {{"testdoor", "add", "7"}, 1, "test door key 7 exists already; remove it first"},
+      {{"testdoor", "add", "7"},
+       1,
+       "test door key 7 exists already; change it with testdoor set 7 FIELD=VALUE..."},
       {{"testdoor", "add", "0"}, 2, "test door key id must be a positive number, not \"0\""},
       {{"testdoor", "add", "8", "code=123456789"},
        2,

@@ -1,6 +1,8 @@
 // The command table and the helpers every verb shares.
 #include "tools/phonesetting/command/Command.h"
 
+#include <algorithm>
+
 #include "common/Text.h"
 #include "tools/phonesetting/output/Json.h"
 #include "tools/phonesetting/output/JsonForms.h"
@@ -13,7 +15,21 @@ std::vector<Command>& Table() {
   return table;
 }
 
+std::vector<RunningWorkLister>& Listers() {
+  static std::vector<RunningWorkLister> listers;
+  return listers;
+}
+
 }  // namespace
+
+BackgroundWork::BackgroundWork(RunningWorkLister lister) { Listers().push_back(lister); }
+
+std::vector<std::string> RunningWork() {
+  std::vector<std::string> all;
+  for (RunningWorkLister lister : Listers())
+    for (std::string& line : lister()) all.push_back(std::move(line));
+  return all;
+}
 
 Registrar::Registrar(const Command& command) { Table().push_back(command); }
 
@@ -36,13 +52,92 @@ void PrintItem(Context& context, const std::string& line) {
 }
 
 int BadUsage(Context& context, const std::string& message) {
-  std::fprintf(context.err, "phonesetting: %s\n", message.c_str());
+  std::fprintf(context.err, "phonesetting: %s\n", OneLineMessage(message).c_str());
   return kBadUsage;
 }
 
 int Failed(Context& context, const std::string& message) {
-  std::fprintf(context.err, "phonesetting: %s\n", message.c_str());
+  std::fprintf(context.err, "phonesetting: %s\n", OneLineMessage(message).c_str());
   return kFailed;
+}
+
+namespace {
+
+constexpr size_t kQuotedMax = 64;
+constexpr size_t kQuotedKept = 48;
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+std::string OneLineMessage(const std::string& message) {
+  std::string out;
+  size_t at = 0;
+  while (at < message.size()) {
+    const size_t open = message.find('"', at);
+    const size_t close = open == std::string::npos ? open : message.find('"', open + 1);
+    if (close == std::string::npos) {
+      out += Escaped(message.substr(at));
+      break;
+    }
+    out += Escaped(message.substr(at, open + 1 - at));
+    const std::string quoted = message.substr(open + 1, close - open - 1);
+    if (quoted.size() > kQuotedMax) {
+      out += Escaped(quoted.substr(0, kQuotedKept)) + "...\" (" + std::to_string(quoted.size()) +
+             " bytes)";
+    } else {
+      out += Escaped(quoted) + "\"";
+    }
+    at = close + 1;
+  }
+  return out;
+}
+
+std::string DidYouMean(const std::string& typed, const std::vector<std::string>& known) {
+  std::string best;
+  size_t best_distance = 3;
+  for (const std::string& word : known) {
+    if (typed.size() > word.size() + 2 || word.size() > typed.size() + 2) continue;
+    const size_t distance = EditDistance(typed, word);
+    if (distance < best_distance && distance * 2 < std::max(typed.size(), word.size())) {
+      best = word;
+      best_distance = distance;
+    }
+  }
+  return best.empty() ? "" : " (did you mean \"" + best + "\"?)";
 }
 
 bool TakeOption(Args* args, const std::string& name, std::string* value, bool* missing_value) {
@@ -69,7 +164,14 @@ bool ParseInt(const std::string& text, int* value) {
 
 int RunWords(Context& context, const Args& words) {
   const Command* command = FindCommand(words[0]);
-  if (command == nullptr) return BadUsage(context, "unknown verb \"" + words[0] + "\"; try help");
+  if (command == nullptr && !words[0].empty() && words[0][0] == '-')
+    return BadUsage(context, "unknown option \"" + words[0] + "\"; try help");
+  if (command == nullptr) {
+    std::vector<std::string> verbs;
+    for (const Command& row : Table()) verbs.push_back(row.verb);
+    return BadUsage(context, "unknown verb \"" + words[0] + "\"" + DidYouMean(words[0], verbs) +
+                                 "; try help");
+  }
   Context local = context;
   local.command = command;
   if (local.json)

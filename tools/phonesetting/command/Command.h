@@ -75,9 +75,18 @@ struct Registrar {
 const std::vector<Command>& Commands();
 const Command* FindCommand(const std::string& verb);
 
-// Prints "phonesetting: <message>" to err and returns kBadUsage / kFailed.
+// Prints "phonesetting: <message>" to err and returns kBadUsage / kFailed. The message is one
+// line however odd the values it quotes (OneLineMessage).
 int BadUsage(Context& context, const std::string& message);
 int Failed(Context& context, const std::string& message);
+
+// `message` as one line of bounded length: control characters escaped (\n, \t, \xHH), a quoted
+// value longer than 64 characters cut, with its length ("aaaa..." (10240 bytes)).
+std::string OneLineMessage(const std::string& message);
+
+// " (did you mean \"account\"?)" for the known word nearest to `typed` (at most two edits
+// away, and fewer than half its letters), else "".
+std::string DidYouMean(const std::string& typed, const std::vector<std::string>& known);
 
 // Removes "NAME VALUE" from args when present; false when absent, or when NAME has no value
 // (then *missing_value is set).
@@ -88,6 +97,16 @@ bool ParseInt(const std::string& text, int* value);
 
 // "1 item", "2 items": a count with its noun, plural unless one.
 std::string Counted(long count, const std::string& noun);
+
+
+// Work that verbs leave running in the background (downloads, page fetches, balance
+// queries), which a shell waits for at its end. A verb file registers one function that names
+// what of its own still runs, one line each ("download of URL -> PATH").
+using RunningWorkLister = std::vector<std::string> (*)();
+struct BackgroundWork {
+  explicit BackgroundWork(RunningWorkLister lister);
+};
+std::vector<std::string> RunningWork();
 
 // Saves every section whose live items differ from saved (cmd_changes.cpp).
 int SaveChangedSections(Context& context);

@@ -15,6 +15,8 @@ struct LineEditor {
   EditLine* edit = nullptr;
   History* entries = nullptr;
   std::string file;
+  const char* prompt = "";
+  Completer completer = nullptr;
 
   ~LineEditor() {
     if (edit != nullptr) el_end(edit);
@@ -44,11 +46,48 @@ struct LineEditor {
 
 namespace {
 
-// The prompt travels with the editor as its client data.
+// The editor travels with libedit's handle as its client data.
+LineEditor* EditorOf(EditLine* edit) {
+  void* editor = nullptr;
+  el_get(edit, EL_CLIENTDATA, &editor);
+  return static_cast<LineEditor*>(editor);
+}
+
 char* Prompt(EditLine* edit) {
-  void* prompt = nullptr;
-  el_get(edit, EL_CLIENTDATA, &prompt);
-  return static_cast<char*>(prompt != nullptr ? prompt : const_cast<char*>(""));
+  LineEditor* editor = EditorOf(edit);
+  return const_cast<char*>(editor != nullptr ? editor->prompt : "");
+}
+
+unsigned char Complete(EditLine* edit, int) {
+  LineEditor* editor = EditorOf(edit);
+  const LineInfo* line = el_line(edit);
+  if (editor == nullptr || editor->completer == nullptr || line == nullptr) return CC_ERROR;
+  const std::string before(line->buffer, static_cast<size_t>(line->cursor - line->buffer));
+  const size_t space = before.find_last_of(" \t");
+  const std::string partial = space == std::string::npos ? before : before.substr(space + 1);
+  const std::vector<std::string> candidates = editor->completer(before);
+  if (candidates.empty()) return CC_ERROR;
+  std::string common = candidates[0];
+  for (const std::string& candidate : candidates) {
+    size_t same = 0;
+    while (same < common.size() && same < candidate.size() && common[same] == candidate[same])
+      ++same;
+    common.resize(same);
+  }
+  if (common.size() > partial.size()) {
+    std::string insert = common.substr(partial.size());
+    // A whole word gets its space; a field name ends in '=' and waits for its value.
+    if (candidates.size() == 1 && insert.back() != '=') insert += ' ';
+    if (el_insertstr(edit, insert.c_str()) != 0) return CC_ERROR;
+    return CC_REFRESH;
+  }
+  if (candidates.size() == 1) return CC_NORM;
+  std::string list = "\n";
+  for (const std::string& candidate : candidates) list += candidate + "  ";
+  list += "\n";
+  std::fputs(list.c_str(), stdout);
+  std::fflush(stdout);
+  return CC_REDISPLAY;
 }
 
 LineEditor* Open(const char* prompt, const std::string& history_file, int history_lines) {
@@ -64,11 +103,15 @@ LineEditor* Open(const char* prompt, const std::string& history_file, int histor
   history(editor->entries, &event, H_SETUNIQUE, 1);
   editor->file = history_file;
   if (!history_file.empty()) history(editor->entries, &event, H_LOAD, history_file.c_str());
-  el_set(editor->edit, EL_CLIENTDATA, const_cast<char*>(prompt));
+  editor->prompt = prompt;
+  el_set(editor->edit, EL_CLIENTDATA, editor);
   el_set(editor->edit, EL_PROMPT, Prompt);
   el_set(editor->edit, EL_EDITOR, "emacs");
   el_set(editor->edit, EL_HIST, history, editor->entries);
   el_set(editor->edit, EL_SIGNAL, 1);  // the terminal is restored when a signal ends us
+  // Named in wide text: libedit keeps these pointers, and copies a narrow name it never frees.
+  el_wset(editor->edit, EL_ADDFN, L"ps-complete", L"complete the word at the cursor", Complete);
+  el_set(editor->edit, EL_BIND, "^I", "ps-complete", nullptr);
   el_source(editor->edit, nullptr);     // the user's ~/.editrc, as other libedit tools do
   return editor;
 }
@@ -89,7 +132,9 @@ bool Read(LineEditor* editor, std::string* line) {
 
 void Close(LineEditor* editor) { delete editor; }
 
-const LineEditorCalls kCalls = {Open, Read, Close};
+void CompleteWith(LineEditor* editor, Completer completer) { editor->completer = completer; }
+
+const LineEditorCalls kCalls = {Open, Read, Close, CompleteWith};
 
 }  // namespace
 

@@ -5,10 +5,15 @@
 #define TOOLS_PHONESETTING_EDIT_LINEEDITOR_H
 
 #include <string>
+#include <vector>
 
 namespace cli {
 
 struct LineEditor;
+
+// The words that may stand at the cursor, given the line's text before it: each begins with
+// the word the cursor is in (or is any word, after a space).
+using Completer = std::vector<std::string> (*)(const std::string& before_cursor);
 
 struct LineEditorCalls {
   // An editor on stdin and stdout with `prompt` (kept by the caller) and at most
@@ -19,6 +24,9 @@ struct LineEditorCalls {
   // The next line without its line end; false at the end of the input.
   bool (*read)(LineEditor* editor, std::string* line);
   void (*close)(LineEditor* editor);
+  // Tab completes the word at the cursor from `completer`: the one word it can only be, else
+  // what all candidates share, else a list of them.
+  void (*complete_with)(LineEditor* editor, Completer completer);
 };
 
 }  // namespace cli

@@ -109,6 +109,7 @@ bool ParseImport(const std::string& text, std::vector<ImportRow>* rows, std::str
       *error = "line " + std::to_string(number) + " " + why;
       return false;
     }
+    row.line = number;
     rows->push_back(row);
   }
   return true;

@@ -17,6 +17,7 @@ struct ImportRow {
   int item;           // for a record row: its key
   std::string value;  // for a record row: its text
   std::string kind;   // "" for an item, else the record kind
+  int line = 0;       // where it stands in the text, from 1
 };
 
 // The longest value an item takes (the getters' buffer holds one byte more).

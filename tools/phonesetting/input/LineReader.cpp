@@ -58,6 +58,10 @@ LineReader::LineReader(const char* prompt, const std::string& history_file)
 
 LineReader::~LineReader() = default;
 
+void LineReader::CompleteWith(std::vector<std::string> (*completer)(const std::string&)) {
+  if (editor_ != nullptr) editor_->calls->complete_with(editor_->editor, completer);
+}
+
 bool LineReader::Read(std::string* line) {
   if (editor_ != nullptr) return editor_->calls->read(editor_->editor, line);
   if (terminal_) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -20,6 +21,8 @@ class LineReader {
 
   // The next line without its line end; false at the end of the input.
   bool Read(std::string* line);
+  // Tab completes words from `completer` where lines are edited (edit/LineEditor.h).
+  void CompleteWith(std::vector<std::string> (*completer)(const std::string& before_cursor));
   // Whether the input is a terminal (the prompt is shown then).
   bool terminal() const { return terminal_; }
 

@@ -55,6 +55,29 @@ void* LoadVerbs(std::string* error) {
   return nullptr;
 }
 
+// Help, describe, completion, version and the bare tool read no setting: they run on an
+// in-memory store, so that they answer on a home that cannot be used and create nothing in a
+// fresh one.
+bool NeedsNoStore(int argc, char** argv) {
+  const char* verb = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const char* word = argv[i];
+    if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0 ||
+        std::strcmp(word, "--version") == 0 || std::strcmp(word, "--man") == 0)
+      return true;
+    if (std::strcmp(word, "--home") == 0 || std::strcmp(word, "--at") == 0) {
+      ++i;
+      continue;
+    }
+    if (word[0] == '-') continue;
+    if (verb == nullptr) verb = word;
+  }
+  if (verb == nullptr) return true;
+  for (const char* reader : {"help", "describe", "completion", "version"})
+    if (std::strcmp(verb, reader) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +99,10 @@ int main(int argc, char** argv) {
   }
   if (home != nullptr && setenv("PHONESETTING_HOME", home, 1) != 0) {
     std::fprintf(stderr, "phonesetting: cannot set the store directory to %s\n", home);
+    return kFailed;
+  }
+  if (NeedsNoStore(argc, argv) && setenv("PHONESETTING_STORE", "memory", 1) != 0) {
+    std::fprintf(stderr, "phonesetting: cannot set up the store\n");
     return kFailed;
   }
   // The store opens while the library loads; a failure is the tool's to report, in one line.

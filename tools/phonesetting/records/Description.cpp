@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,29 @@ bool IsSecretField(const RecordDescription &record, const std::string &field) {
   return found != SecretFields().end() &&
          std::find(found->second.begin(), found->second.end(), field) !=
              found->second.end();
+}
+
+bool IsSecretItem(int section, int item) {
+  // Built once: every record registers its secrets while the tool loads.
+  static const std::set<std::pair<int, int>> items = [] {
+    std::set<std::pair<int, int>> found;
+    for (const auto &entry : SecretFields()) {
+      const RecordDescription &record = *entry.first;
+      std::vector<int> indices;
+      for (const auto &range : record.indices.ranges)
+        for (int index = range.first; index <= range.second; ++index)
+          indices.push_back(index);
+      if (indices.empty())
+        indices.push_back(0);
+      for (int index : indices)
+        for (const ItemRead &read : ReadsOf(record, index))
+          for (const std::string &field : entry.second)
+            if (read.field == field || read.field.rfind(field + ".", 0) == 0)
+              found.insert({read.section, read.item});
+    }
+    return found;
+  }();
+  return items.count({section, item}) > 0;
 }
 
 const FieldRule *RuleOf(const RecordDescription &record,

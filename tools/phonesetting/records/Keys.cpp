@@ -119,7 +119,7 @@ const cli::RecordDescription kDssKey = {
     {},
     {KeyPart<rows::kGetDsskey>(), DefaultTypePart()},
     {KeyPart<rows::kSetDsskey>()},
-    {TypeRule(KeyTypes<&CPhoneSetting::GetDsskeyList>)}};
+    {TypeRule(KeyTypes<&CPhoneSetting::GetDsskeyList>)}, cli::Range(48, 57)};
 PS_CLI_RECORD(kDssKey);
 
 const cli::RecordDescription kLineKey = {

@@ -4,6 +4,7 @@
 
 #include "common/Text.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/ShownText.h"
 #include "tools/phonesetting/records/Records.h"
 
 namespace cli {
@@ -122,6 +123,11 @@ int RunWrite(Context& context, const ListDescription& list, const phonehost::Lis
   if (!ReadKey(context, kind, args[1], &key, &exit)) return exit;
   if (!adding && args.size() == 2) return BadUsage(context, Usage(list, kind));
   phonehost::ListRow row = phonehost::NewRow(kind, key);
+  phonehost::ListRow taken;
+  if (adding && phonehost::FindRow(kind, key, &taken))
+    return Failed(context, std::string(kind.noun) + " " + std::to_string(key) +
+                               " exists already; change it with " + list.name + " set " +
+                               std::to_string(key) + " FIELD=VALUE...");
   if (!adding && !phonehost::FindRow(kind, key, &row))
     return Failed(context, "there is no " + std::string(kind.noun) + " " + std::to_string(key));
   if (!ApplyWords(context, list, kind, args, adding, &row, &exit)) return exit;
@@ -163,7 +169,7 @@ int RunList(Context& context, const ListDescription& list, const phonehost::List
       continue;
     }
     const std::string shown = list.format != nullptr ? list.format(row) : FormatCells(kind, row);
-    std::fprintf(context.out, "%d %s%s%s\n", row.key, shown.c_str(),
+    std::fprintf(context.out, "%d %s%s%s\n", row.key, ShownText(shown).c_str(),
                  problem.empty() ? "" : "  ! never matches: ", problem.c_str());
   }
   return kDone;

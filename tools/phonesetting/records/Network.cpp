@@ -62,11 +62,14 @@ int SetLanLive(int, void* record) {
   LAN_DATA data;
   memset(&data, 0, sizeof(data));
   cli::ParseInt(live->status, &data.status);
-  memcpy(data.ip, live->lan.ip, sizeof(data.ip));
-  memcpy(data.subnet_mask, live->lan.subnet_mask, sizeof(data.subnet_mask));
-  memcpy(data.gateway, live->lan.gateway, sizeof(data.gateway));
-  memcpy(data.primary_dns, live->lan.primary_dns, sizeof(data.primary_dns));
-  memcpy(data.secondary_dns, live->lan.secondary_dns, sizeof(data.secondary_dns));
+  // LAN_STR's texts are narrower than LAN_DATA's: copy the source's width (terminated within
+  // it), never the destination's, which would read past the record.
+  static_assert(sizeof(live->lan.ip) <= sizeof(data.ip), "LAN_DATA holds a LAN_STR text");
+  memcpy(data.ip, live->lan.ip, sizeof(live->lan.ip));
+  memcpy(data.subnet_mask, live->lan.subnet_mask, sizeof(live->lan.subnet_mask));
+  memcpy(data.gateway, live->lan.gateway, sizeof(live->lan.gateway));
+  memcpy(data.primary_dns, live->lan.primary_dns, sizeof(live->lan.primary_dns));
+  memcpy(data.secondary_dns, live->lan.secondary_dns, sizeof(live->lan.secondary_dns));
   return Net()->SetLanStatus(&data);
 }
 const cli::RecordDescription kLanLive = {

@@ -9,6 +9,7 @@
 #include "common/Text.h"
 #include "host/store.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/ShownText.h"
 
 namespace cli {
 
@@ -270,7 +271,7 @@ void Print(Context& context, const RecordDescription& record, const unsigned cha
   std::vector<Leaf> leaves;
   Flatten(FieldsOf(record), 0, "", &leaves);
   for (const Leaf& leaf : leaves)
-    std::fprintf(context.out, "%s=%s\n", leaf.name.c_str(), Value(leaf, data).c_str());
+    std::fprintf(context.out, "%s=%s\n", leaf.name.c_str(), ShownText(Value(leaf, data)).c_str());
 }
 
 std::string UsageWords(const RecordDescription& record) {
@@ -355,6 +356,9 @@ int RunRecord(Context& context, const Args& args) {
       return BadUsage(context, std::string(record.name) + " index " + args[1] + " is outside " +
                                    record.indices.Text());
     next = 2;
+    if ((set || reset) && record.settable.indexed() && !record.settable.Contains(index))
+      return BadUsage(context, std::string(record.name) + " " + args[1] + " is read-only; " +
+                                   action + " takes " + record.settable.Text());
   }
   if (reset) {
     if (args.size() > next + 1) return BadUsage(context, Usage(record));
@@ -380,8 +384,14 @@ int RunRecord(Context& context, const Args& args) {
       return BadUsage(context, "\"" + args[i] + "\" is not FIELD=VALUE");
     const std::string name = args[i].substr(0, equals);
     Leaf leaf;
-    if (!FindLeaf(leaves, name, &leaf))
-      return BadUsage(context, std::string(record.name) + " has no field \"" + name + "\"");
+    if (!FindLeaf(leaves, name, &leaf)) {
+      // An element's name ("entries.2.number") is near its neighbours': no guess for those.
+      std::vector<std::string> names;
+      if (name.find('.') == std::string::npos)
+        for (const Leaf& known : leaves) names.push_back(known.name);
+      return BadUsage(context, std::string(record.name) + " has no field \"" + name + "\"" +
+                                   DidYouMean(name, names));
+    }
     if (!leaf.field->writable) return BadUsage(context, name + " is not stored; it cannot be set");
     std::string error;
     if (!ValueAllowed(record, leaf.name, args[i].substr(equals + 1), &error))

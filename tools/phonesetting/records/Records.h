@@ -211,6 +211,8 @@ struct RecordDescription {
   std::vector<Part> reads = {};
   std::vector<Part> writes = {};
   std::vector<FieldRule> rules = {};
+  // The indices a set and a reset take, when fewer than those shown (empty: all of them).
+  IndexSet settable = {};
 };
 
 // The record's fields in record order: from its getter's rows and its own `fields`.
@@ -222,6 +224,9 @@ std::vector<ItemRead> ReadsOf(const RecordDescription& record, int index);
 void MarkSecrets(const RecordDescription& record, const std::vector<std::string>& fields);
 // Whether a field of the record holds a secret.
 bool IsSecretField(const RecordDescription& record, const std::string& field);
+// Whether store item (section, item) is read into a field that a record marks as a secret,
+// for the raw views (get, show, changes), which mask it as the record verbs do.
+bool IsSecretItem(int section, int item);
 // The rule of a field, or null.
 const FieldRule* RuleOf(const RecordDescription& record, const std::string& field);
 // "an IPv4 address", "0 or 1", "1..65535": what a kind lets through, for messages.

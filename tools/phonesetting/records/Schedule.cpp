@@ -39,6 +39,19 @@ bool ParseSource(const std::string& value, std::string* cell, std::string* error
   return true;
 }
 
+// Weekday digits kept in one form, sorted and each once: "531" and "3155" are both "135".
+// Other characters are left for the row's check to refuse.
+bool ParseWeekDays(const std::string& value, std::string* cell, std::string*) {
+  if (value.find_first_not_of("0123456") != std::string::npos) {
+    *cell = value;
+    return true;
+  }
+  cell->clear();
+  for (char day = '0'; day <= '6'; ++day)
+    if (value.find(day) != std::string::npos) *cell += day;
+  return true;
+}
+
 std::string RelayCheck(const ListRow& row) {
   return cli::RelayRowError(phonehost::RelayScheduleFrom(row));
 }
@@ -64,7 +77,7 @@ const cli::ListDescription kRelaySchedules = {
     {
         {"type", nullptr, ParseType, "date|weekly|daily"},
         {"dates", nullptr, nullptr, nullptr},
-        {"days", nullptr, nullptr, nullptr},
+        {"days", nullptr, ParseWeekDays, nullptr},
         {"time", nullptr, nullptr, nullptr},
         {"source", nullptr, ParseSource, nullptr},
     },

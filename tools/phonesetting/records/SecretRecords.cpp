@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 
+#include "tools/phonesetting/input/SecretInput.h"
 #include "tools/phonesetting/output/Json.h"
 #include "tools/phonesetting/output/Secrets.h"
 
@@ -92,7 +93,8 @@ std::string Usage(const RecordDescription& record) {
   return usage;
 }
 
-int RunSecretRecord(Context& context, const Args& args) {
+int RunSecretRecord(Context& context, const Args& given) {
+  Args args = given;
   const auto& description = *static_cast<const SecretRecordDescription*>(context.command->data);
   const RecordDescription& record = description.record;
   if (args.empty()) return BadUsage(context, Usage(record));
@@ -110,6 +112,8 @@ int RunSecretRecord(Context& context, const Args& args) {
     Print(context, description, data.data(), reveal);
     return kDone;
   }
+  std::string why;
+  if (!ReadSecretValues(record, &args, 1, &why)) return BadUsage(context, why);
   // Every assignment is checked before the record is written: a refusal changes nothing.
   for (size_t i = 1; i < args.size(); ++i) {
     std::string error;

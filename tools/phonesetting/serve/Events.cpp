@@ -4,7 +4,9 @@
 #include <chrono>
 
 #include "host/phonehost.h"
+#include "tools/phonesetting/output/ChangeJson.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/Secrets.h"
 
 namespace cli {
 
@@ -13,34 +15,13 @@ namespace {
 constexpr size_t kKeptEvents = 512;
 constexpr int kMostReaders = 8;  // of the server's sixteen threads, the rest serve pages
 
-const char* ChangeName(phonehost::StoreChange::Kind kind) {
-  switch (kind) {
-    case phonehost::StoreChange::Kind::kSet:
-      return "set";
-    case phonehost::StoreChange::Kind::kRemoved:
-      return "removed";
-    case phonehost::StoreChange::Kind::kSaved:
-      return "saved";
-    case phonehost::StoreChange::Kind::kPowerCycle:
-      return "power cycle";
-    case phonehost::StoreChange::Kind::kFactoryReset:
-      return "factory reset";
-  }
-  return "";
-}
-
 std::string ChangeJson(phonehost::StoreChange change, bool secret) {
-  using Kind = phonehost::StoreChange::Kind;
-  if (secret && !change.value.empty()) change.value = "****";
-  std::string json = "{\"change\":" + JsonString(ChangeName(change.kind)) +
-                     ",\"text\":" + JsonString(phonehost::FormatStoreChange(change));
-  if (secret) json += ",\"masked\":true";
-  if (change.kind == Kind::kSet || change.kind == Kind::kRemoved || change.kind == Kind::kSaved)
-    json += ",\"section\":" + std::to_string(change.section);
-  if (change.kind == Kind::kSet || change.kind == Kind::kRemoved)
-    json += ",\"item\":" + std::to_string(change.item);
-  if (change.kind == Kind::kSet) json += ",\"value\":" + JsonString(change.value);
-  return json + "}";
+  if (secret && !change.value.empty()) change.value = MaskSecret(change.value);
+  JsonObject json;
+  AddChangeFields(change, &json);
+  json.Text("text", phonehost::FormatStoreChange(change));
+  if (secret) json.Bool("masked", true);
+  return json.Str();
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime.h"
 #include "platform/runtime.h"
 #include "platform/store.h"
+#include "platform/urlcheck.h"
 #include "remote/AutopSetting.h"
 #include "settings/PhoneSetting.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Fields.h"
+#include "tools/phonesetting/output/Reasons.h"
 #include "tools/phonesetting/output/Secrets.h"
 
 namespace {
@@ -148,9 +151,20 @@ int RunRedirect(cli::Context& context, cli::Args args) {
   }
   if (!args.empty()) return cli::BadUsage(context, kUsage);
   CAutopSetting* autop = CAutopSetting::GetInstance();
+  AUTOP_STR before;
+  std::memset(&before, 0, sizeof(before));
+  autop->GetAutopData(&before);
+  const long errors_before = phonehost::ErrorLinesLogged();
   int result = autop->SendRedirectRequest();
-  if (result < 0)
-    return cli::Failed(context, "the redirect service gave no usable answer; item 129 is now 0");
+  if (result < 0) {
+    std::string reason = cli::TransferFailure(errors_before, "rfo_get_redirect_url");
+    // The transfer refuses anything but http and https without a word of its own.
+    if (reason.empty() && CheckIsUrlValid(before.server_url) == 0)
+      reason = "the server \"" + cli::MaskUrlUser(before.server_url) +
+               "\" is not an http or https URL (autop set --server URL)";
+    return cli::Failed(context, "the redirect service gave no usable answer" +
+                                    cli::Because(reason) + "; item 129 is now 0");
+  }
   AUTOP_STR data;
   std::memset(&data, 0, sizeof(data));
   autop->GetAutopData(&data);

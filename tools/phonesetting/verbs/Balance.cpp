@@ -6,11 +6,14 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "host/runtime.h"
 #include "remote/Balance.h"
 #include "settings/PhoneSetting.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Fields.h"
+#include "tools/phonesetting/output/Reasons.h"
 
 namespace {
 
@@ -23,6 +26,12 @@ struct Remembered {
 Remembered g_accounts[2];
 
 bool Running() { return __atomic_load_n(&g_is_download_exist, __ATOMIC_SEQ_CST) != 0; }
+
+std::vector<std::string> RunningQueries() {
+  if (!Running()) return {};
+  return {"balance query"};
+}
+const cli::BackgroundWork g_queries(&RunningQueries);
 
 int RunBalance(cli::Context& context, const cli::Args& given) {
   cli::Args args = given;
@@ -64,6 +73,7 @@ int RunBalance(cli::Context& context, const cli::Args& given) {
                                       " characters");
   std::memcpy(data.server, server.data(), server.size());
   std::memcpy(data.pin, pin.data(), pin.size());
+  const long errors_before = phonehost::ErrorLinesLogged();
   if (CPhoneSetting::GetInstance()->GetBalance(&data) != 0)
     return cli::Failed(context, "the balance query was refused: the server must be HOST[:PORT] "
                                 "and the PIN non-empty");
@@ -74,6 +84,12 @@ int RunBalance(cli::Context& context, const cli::Args& given) {
   if (wait) {
     while (Running()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     balance = __atomic_load_n(&g_account_balance, __ATOMIC_SEQ_CST);
+    // The library keeps the previous balance when a query fails: not an answer to show.
+    std::string reason;
+    if (phonehost::ErrorLineSince(errors_before, "rfo_download_to_memory: ", &reason))
+      return cli::Failed(context, "the balance query to " + server + " failed" +
+                                      cli::Because(cli::TransferFailure(errors_before,
+                                                                        "rfo_download_to_memory")));
   }
   cli::Fields fields;
   fields.Int("account", account);

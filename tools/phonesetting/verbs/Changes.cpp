@@ -12,6 +12,7 @@
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/input/ImportFormat.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/Secrets.h"
 
 namespace {
 
@@ -59,14 +60,31 @@ bool ParseNumber(cli::Context& context, const std::string& text, const char* wha
   return false;
 }
 
-int RunChanges(cli::Context& context, const cli::Args& args) {
-  if (args.size() > 1) return cli::BadUsage(context, "usage: changes [SECTION]");
+int RunChanges(cli::Context& context, const cli::Args& given) {
+  cli::Args args;
+  bool reveal = false;
+  for (const std::string& arg : given) {
+    if (arg == "--reveal") {
+      reveal = true;
+    } else {
+      args.push_back(arg);
+    }
+  }
+  if (args.size() > 1) return cli::BadUsage(context, "usage: changes [SECTION] [--reveal]");
   int section = -1, result;
   if (args.size() == 1 && !ParseNumber(context, args[0], "section", &section, &result))
     return result;
   std::vector<Change> changes;
   if (!ListChanges(section, &changes))
     return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
+  // Secrets and URL credentials masked unless --reveal, as the record verbs show them.
+  std::vector<bool> masked;
+  for (Change& change : changes) {
+    const std::string live = cli::ShownItemValue(change.section, change.item, change.live, reveal);
+    masked.push_back(change.has_live && live != change.live);
+    change.live = live;
+    change.saved = cli::ShownItemValue(change.section, change.item, change.saved, reveal);
+  }
   if (context.json) {
     cli::JsonArray list;
     for (const Change& change : changes)
@@ -81,8 +99,13 @@ int RunChanges(cli::Context& context, const cli::Args& args) {
   }
   // Export lines, so that the output imports as it is; a value gone from live (reset) is a
   // comment, which import skips.
-  for (const Change& change : changes) {
-    if (change.has_live) {
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const Change& change = changes[i];
+    // A masked value is no value to import: a comment, which import skips.
+    if (masked[i]) {
+      std::fprintf(context.out, "# masked (--reveal shows it): %s",
+                   cli::ExportLine(change.section, change.item, change.live).c_str());
+    } else if (change.has_live) {
       std::fputs(cli::ExportLine(change.section, change.item, change.live).c_str(), context.out);
     } else {
       std::fprintf(context.out, "# %d %d removed; saved: %s", change.section, change.item,
@@ -94,11 +117,12 @@ int RunChanges(cli::Context& context, const cli::Args& args) {
 const cli::VerbInfo kChangesVerb = {
     "Lists the live items that differ from the saved ones: what a save would make durable,\n"
     "or a power cycle lose. Lines are in the export format (import reads them); an item\n"
-    "removed by reset is a # line with its saved value. Changes nothing.\n",
-    "changes\nchanges 51\n--json changes\n",
+    "removed by reset is a # line with its saved value. Secrets the records mark and URL\n"
+    "credentials are masked unless --reveal (a masked item is a # line). Changes nothing.\n",
+    "changes\nchanges 51\n--json changes\nchanges --reveal\n",
     {{"", 1, ::cli::JsonForm::kDocument, false}},
     {""}};
-PS_CLI_VERB("changes", "[SECTION]",
+PS_CLI_VERB("changes", "[SECTION] [--reveal]",
             "live items that differ from saved: what a save keeps, a power cycle loses",
             RunChanges, kChangesVerb);
 

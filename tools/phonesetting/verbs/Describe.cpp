@@ -55,6 +55,38 @@ std::vector<std::string> FieldNames(const RecordDescription& record) {
   return names;
 }
 
+namespace {
+
+// A value `RECORD set` takes for the field: one its rule lets through, else one of its kind.
+std::string SampleValue(const RecordDescription& record, const Leaf& leaf) {
+  if (const FieldRule* rule = RuleOf(record, leaf.name)) {
+    switch (rule->kind) {
+      case ValueKind::IPv4: return "192.0.2.10";
+      case ValueKind::Netmask: return "255.255.255.0";
+      case ValueKind::Host: return "sip.example.test";
+      case ValueKind::Port: return "5060";
+      case ValueKind::Flag: return "1";
+      case ValueKind::Number: return "1";
+      case ValueKind::Range: return std::to_string(rule->min);
+      case ValueKind::Choice: {
+        const std::string choices =
+            rule->choices_of != nullptr ? rule->choices_of() : (rule->choices ? rule->choices : "");
+        if (!choices.empty()) return choices.substr(0, choices.find('|'));
+        break;
+      }
+      case ValueKind::Any: break;
+    }
+  }
+  switch (leaf.field->kind) {
+    case FieldKind::Text: return "\"some text\"";
+    case FieldKind::Bytes: return "0a0b";
+    case FieldKind::IntArray: return "3,9";
+    default: return "1";
+  }
+}
+
+}  // namespace
+
 void PrintRecordFields(FILE* out, const RecordDescription& record) {
   std::vector<Leaf> leaves;
   Flatten(FieldsOf(record), 0, "", &leaves);
@@ -92,15 +124,22 @@ void PrintRecordFields(FILE* out, const RecordDescription& record) {
                record.reads.empty() ? "; \"?\": not given by the library's item rows" : "");
   const std::string index = record.indices.indexed() ? " " + index_text : "";
   std::fprintf(out, "\nexamples:\n  phonesetting %s show%s\n", record.name, index.c_str());
+  // A set of the first field that is stored, with a value its rule lets through; a reset of
+  // the first one that reads a store item of its own (else a reset changes nothing), where
+  // the verb takes a reset at all.
+  const Command* verb = FindCommand(record.name);
+  const bool resets = verb != nullptr && std::strstr(verb->usage, "reset") != nullptr;
   for (const Leaf& leaf : leaves) {
     if (record.set == nullptr || !leaf.field->writable) continue;
-    const char* sample = leaf.field->kind == FieldKind::Int        ? "1"
-                         : leaf.field->kind == FieldKind::Text     ? "\"some text\""
-                         : leaf.field->kind == FieldKind::Bytes    ? "0a0b"
-                         : leaf.field->kind == FieldKind::IntArray ? "3,9"
-                                                                   : "1";
     std::fprintf(out, "  phonesetting %s set%s %s=%s\n", record.name, index.c_str(),
-                 leaf.name.c_str(), sample);
+                 leaf.name.c_str(), SampleValue(record, leaf).c_str());
+    break;
+  }
+  for (const Leaf& leaf : leaves) {
+    if (record.set == nullptr || !leaf.field->writable || !resets) continue;
+    bool stored = false;
+    for (const ItemRead& read : reads) stored = stored || read.field == leaf.name;
+    if (!stored) continue;
     std::fprintf(out, "  phonesetting %s reset%s %s   # back to its factory default\n",
                  record.name, index.c_str(), leaf.name.c_str());
     break;
@@ -190,7 +229,9 @@ void PrintListFields(FILE* out, const ListDescription& list) {
   }
   std::fprintf(out, "\nexamples:\n  phonesetting %s list\n  phonesetting --json %s list\n",
                list.name, list.name);
-  if (!shipped) std::fprintf(out, "  phonesetting %s remove 3\n", list.name);
+  if (!shipped)
+    std::fprintf(out, "  phonesetting %s remove 3   # exit 1: there is no 3 yet\n",
+                 list.name);
 }
 
 namespace {

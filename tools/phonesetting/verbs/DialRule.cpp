@@ -13,6 +13,7 @@
 #include "platform/store_lists.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/ShownText.h"
 #include "tools/phonesetting/verbs/Describe.h"
 
 namespace {
@@ -98,7 +99,8 @@ void Print(cli::Context& context, const RuleList<Rule>& list, const Rule& rule) 
       item.Text(field.name, value);
     else
       item.Int(field.name, IntAt(&rule, field));
-    line += std::string(" ") + field.name + "=" + (field.text ? Quoted(value) : value);
+    line += std::string(" ") + field.name + "=" +
+            (field.text ? Quoted(cli::ShownText(value)) : value);
   }
   cli::PrintItem(context, context.json ? item.Str() : line);
 }
@@ -168,13 +170,16 @@ int RunList(cli::Context& context, const RuleList<Rule>& list, const cli::Args& 
   if (args.size() < 3 || !ps::text::ParseDecimal(args[2], &index)) return cli::BadUsage(context, kUsage);
   if (action == "delete" && args.size() != 3) return cli::BadUsage(context, kUsage);
   if (action == "set" && args.size() < 4) return cli::BadUsage(context, kUsage);
+  if (index < 1)
+    return cli::BadUsage(context, std::string(list.noun) + "s are numbered from 1, not " + args[2]);
   const std::vector<Rule> rules = Fetch(list);
   const Rule* existing = FindRule(rules, index);
   if (existing == nullptr)
     return cli::Failed(context, std::string("no ") + list.noun + " " + args[2] + "; " + Numbers(rules));
   rule = *existing;
   if (action == "delete") {
-    list.remove(&rule);
+    if (list.remove(&rule) != 0)
+      return cli::Failed(context, std::string("the store did not remove the ") + list.noun);
     return cli::kDone;
   }
   const std::string error = Apply(list, args, 3, &rule);

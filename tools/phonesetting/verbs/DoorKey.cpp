@@ -11,6 +11,7 @@
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/records/DoorKeys.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/ShownText.h"
 #include "tools/phonesetting/output/Secrets.h"
 #include "tools/phonesetting/verbs/Describe.h"
 
@@ -144,7 +145,7 @@ void PrintKey(cli::Context& context, DoorKeyKind kind, const DOOR_KEY_T& key, bo
   }
   std::fprintf(context.out, "%d status=%d (%s) schedules=%s code=%s name=%s\n", key.key_id,
                key.card_status, StatusWord(key.card_status).c_str(), ids.c_str(), code.c_str(),
-               phonehost::DoorKeyName(key).c_str());
+               cli::ShownText(phonehost::DoorKeyName(key)).c_str());
 }
 
 int RunList(cli::Context& context, DoorKeyKind kind, const cli::Args& args) {

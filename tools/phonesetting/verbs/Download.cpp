@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "common/Text.h"
 #include "frame/AutoLockUnlockMutex.h"
+#include "host/runtime.h"
 #include "host/transfer.h"
 #include "platform/runtime.h"
 #include "platform/urlcheck.h"
@@ -19,6 +21,8 @@
 #include "remote/DownloadTask.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/Progress.h"
+#include "tools/phonesetting/output/Reasons.h"
 #include "tools/phonesetting/output/UrlText.h"
 
 namespace {
@@ -79,23 +83,12 @@ long BytesArrived(const std::string& path) {
   return bytes < 0 ? 0 : static_cast<long>(bytes);
 }
 
-void DrawProgress(cli::Context& context, long bytes, long total) {
-  if (total > 0) {
-    const int width = 30;
-    int filled = static_cast<int>(std::min(1.0, double(bytes) / double(total)) * width);
-    std::fprintf(context.out, "\r[%s%s] %ld / %ld bytes", std::string(filled, '#').c_str(),
-                 std::string(width - filled, '.').c_str(), bytes, total);
-  } else {
-    static const char kSpin[] = "|/-\\";
-    static int turn = 0;
-    std::fprintf(context.out, "\r[%c] %ld bytes", kSpin[turn++ % 4], bytes);
-  }
-  std::fflush(context.out);
-}
-
-// Waits until the task has a result; a bar on a terminal meanwhile.
+// Waits until the task has a result. Meanwhile a bar redrawn on a terminal, else one plain
+// line on stderr at each step (a tenth of the declared length, or each MiB without one).
 int WaitForTask(cli::Context& context, CDownloadTaskManager* manager, const DOWNLOAD_TASK_T& task) {
+  const auto started = std::chrono::steady_clock::now();
   bool drawn = false;
+  long long step = 0;
   for (;;) {
     long seen;
     {
@@ -107,9 +100,19 @@ int WaitForTask(cli::Context& context, CDownloadTaskManager* manager, const DOWN
       if (drawn) std::fprintf(context.out, "\n");
       return state;
     }
+    const long long bytes = BytesArrived(task.file_path);
+    const long long total = phonehost::TransferBytesExpected(task.file_path);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (context.interactive) {
-      DrawProgress(context, BytesArrived(task.file_path), task.max_size);
+      std::fprintf(context.out, "\r%s\033[K", cli::ProgressBar(bytes, total, seconds).c_str());
+      std::fflush(context.out);
       drawn = true;
+    } else if (bytes > 0 && cli::ProgressStep(bytes, total) > step) {
+      step = cli::ProgressStep(bytes, total);
+      std::fprintf(context.err, "download: %s\n",
+                   cli::ProgressLine(bytes, total, seconds).c_str());
+      std::fflush(context.err);
     }
     std::unique_lock<std::mutex> lock(g_mutex);
     g_ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return g_endings != seen; });
@@ -175,6 +178,7 @@ int RunAdd(cli::Context& context, cli::Args args) {
   task.max_size = max_size;
 
   CDownloadTaskManager* manager = Manager();
+  const long errors_before = phonehost::ErrorLinesLogged();
   if (manager->AddDownloadTask(&task) != 0) {
     int state = manager->QueryDownloadStatus(task.url, task.file_path);
     if (state == DOWNLOAD_STATE_DOWNLOADING) return cli::Failed(context, "already downloading");
@@ -189,7 +193,9 @@ int RunAdd(cli::Context& context, cli::Args args) {
   }
   int state = WaitForTask(context, manager, task);
   if (state != DOWNLOAD_STATE_FINISHED)
-    return cli::Failed(context, "download of " + cli::ShownUrl(url, g_reveal) + " failed");
+    return cli::Failed(context, "download of " + cli::ShownUrl(url, g_reveal) + " failed" +
+                                    cli::Because(cli::TransferFailure(errors_before,
+                                                                      "rfo_download_to_file")));
   std::fprintf(context.out, "finished %s (%ld bytes)\n", path.c_str(), FileSize(path));
   return cli::kDone;
 }
@@ -294,6 +300,19 @@ int RunLimits(cli::Context& context, const cli::Args& args) {
   return cli::kDone;
 }
 
+// Tasks still fetching, for the shell's end.
+std::vector<std::string> RunningDownloads() {
+  std::vector<std::string> running;
+  CDownloadTaskManager* manager = Manager();
+  AutoLockUnlockMutex lock(manager->GetTaskMutex());
+  for (DOWNLOAD_TASK_LIST_ITEM_T* node = manager->task_list; node; node = node->next)
+    if (node->task.state == DOWNLOAD_STATE_DOWNLOADING)
+      running.push_back("download of " + cli::ShownUrl(node->task.url, false) + " -> " +
+                        node->task.file_path);
+  return running;
+}
+const cli::BackgroundWork g_downloads(&RunningDownloads);
+
 int RunDownload(cli::Context& context, const cli::Args& given) {
   cli::Args args;
   g_reveal = false;
@@ -321,7 +340,8 @@ const cli::VerbInfo kDownloadVerb = {
     "A one-shot add waits for its file (a progress bar on a terminal), since nothing would\n"
     "fetch it once the process has gone; in shell an add is queued unless --wait is given,\n"
     "and --no-wait is taken only there. Exit status of add: 0 fetched, 1 failed.\n",
-    "download add http://host/file /tmp/file\nshell   (then: download add URL PATH --no-wait)\n",
+    "download add http://127.0.0.1:8080/file page.bin\n"
+    "shell <<< 'download add http://127.0.0.1:8080/file page.bin --no-wait'   # waits at its end\n",
     {{"status", 1, ::cli::JsonForm::kList, false},
      {"limits", 1, ::cli::JsonForm::kList, false},
      {"list", 1, ::cli::JsonForm::kList, false},

@@ -45,15 +45,19 @@ const VerbDetail kDetails[] = {
      "next lists the coming times at which a relay's answer changes; timeline charts it per\n"
      "hour. open and close drive a local relay by schedule.\n"
      "Exit status of status with one relay: 0 inside its schedule, 1 outside.\n",
-     "relay status\n--at \"2025-06-02 09:00\" relay status A\nrelay set A ids=3/7/ enable=1\n"
+     "relay status\nschedule add 3 type=weekly days=12345 time=09:00-18:00\n"
+     "relay set A ids=3/ enable=1\n--at \"2025-06-02 09:00\" relay status A\n"
+     "--at \"2025-06-02 20:00\" relay status A   # outside then: exit status 1\n"
      "relay next A --count 4\nrelay timeline A --days 7\n"},
     {"card",
      "check decides whether a key with this status and these card schedules may pass now (or\n"
      "at --at), and says why. Status 0 always passes, 2 never; 1 passes inside a named schedule.\n"
      "next lists the coming times at which that answer changes.\n"
      "Exit status of check: 0 allowed, 1 refused.\n",
-     "card check --status 1 --schedules 4,9\n--at \"2025-06-02 07:00\" card check --status 1 "
-     "--schedules 4\ncard next --status 1 --schedules 4 --count 3\n"},
+     "cardschedule add 4 mode=normal from=2025-03-15 to=2025-05-10 start=08:00 end=18:00 "
+     "days=12345\n--at \"2025-04-01 09:30\" card check --status 1 --schedules 4\n"
+     "--at \"2025-06-02 07:00\" card check --status 1 --schedules 4   # refused: exit status 1\n"
+     "--at \"2025-04-01 09:30\" card next --status 1 --schedules 4 --count 3\n"},
     {"schedule", "Relay schedules, the rules that relay id lists name.\n",
      "schedule add 3 type=weekly days=12345 time=08:00-18:00\n"},
     {"cardschedule", "Card schedules, which door keys name.\n",
@@ -325,6 +329,45 @@ void PrintBashCompletion(FILE* out) {
                "complete -F _phonesetting phonesetting\n");
 }
 
+std::vector<std::string> NextWords(const Args& typed) {
+  // The words typed, options and their values left out, as the bash completion counts them.
+  Args words;
+  for (size_t i = 0; i < typed.size(); ++i) {
+    if (typed[i] == "--home" || typed[i] == "--at") {
+      ++i;
+      continue;
+    }
+    if (!typed[i].empty() && typed[i][0] == '-') continue;
+    words.push_back(typed[i]);
+  }
+  std::vector<std::string> next;
+  if (words.empty()) {
+    for (const Command& row : SortedCommands()) next.push_back(row.verb);
+    for (const char* option : {"--json", "--at", "--help"}) next.push_back(option);
+    return next;
+  }
+  const Command* command = FindCommand(words[0]);
+  if (command == nullptr) return next;
+  const size_t position = words.size();
+  if (std::strcmp(command->verb, "help") == 0) {
+    if (position == 1)
+      for (const Command& row : SortedCommands()) next.push_back(row.verb);
+    return next;
+  }
+  if (position == 1) return SubVerbs(*command);
+  const std::string& sub = words[1];
+  if (std::strcmp(command->verb, "relay") == 0 && position == 2)
+    return {"A", "B", "C", "cloud0", "cloud1"};
+  const RecordDescription* record = RecordOf(*command);
+  if (record != nullptr && record->set != nullptr && sub == "set" &&
+      position >= (record->indices.indexed() ? 3u : 2u))
+    for (const std::string& name : FieldNames(*record)) next.push_back(name + "=");
+  const ListDescription* kind = ListOf(*command);
+  if (kind != nullptr && (sub == "add" || sub == "set") && position >= 3)
+    for (const std::string& name : ListWords(*kind)) next.push_back(name + "=");
+  return next;
+}
+
 namespace {
 
 int RunHelp(Context& context, const Args& args) {
@@ -351,7 +394,7 @@ int RunCompletion(Context& context, const Args& args) {
 }
 const VerbInfo kCompletionVerb = {
     "Prints a bash completion script for phonesetting.\n",
-    "completion bash > /etc/bash_completion.d/phonesetting\n",
+    "completion bash > phonesetting.bash   # then: source phonesetting.bash\n",
     {{"list", 1, JsonForm::kList, false}, {"show", 1, JsonForm::kDocument, false}},
     {"bash"}};
 PS_CLI_VERB("completion", "bash", "print a bash completion script", RunCompletion,

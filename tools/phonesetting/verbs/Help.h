@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/phonesetting/command/Command.h"
 
@@ -24,6 +25,10 @@ int AnswerHelpOptions(Context& context, Args* words);
 // library's log level. Without them the library's log lines are shown only as
 // PHONESETTING_LOG asks: the verbs' own output is the answer.
 void ApplyVerbosity(Args* words);
+
+// The words that may follow `words` (verb first) on a command line, as the bash completion
+// offers them: verbs, a verb's sub-verbs, a record's or list's field names ("name="), relays.
+std::vector<std::string> NextWords(const Args& words);
 
 // The manual page in roff, and a bash completion script.
 void PrintManPage(FILE* out);

@@ -157,6 +157,12 @@ int RunDoor(cli::Context& context, const cli::Args& args, bool open) {
   }
   std::fprintf(context.out, "relay %s %s by schedule: level %s; levels %s\n", relay->name,
                open ? "opened" : "closed", LevelText(relay->index).c_str(), Levels().c_str());
+  // The library drives the relay whatever its schedules say; the person is told.
+  const PARSED_TIME_T now = ps::LocalNow();
+  const bool holiday = cli::ReadHolidays().On(cli::MomentOf(now));
+  if (open && cli::DecideRelay(*relay, cli::ReadRelay(*relay), now, holiday).answer != 0)
+    std::fprintf(context.out, "relay %s is outside its schedules now (see relay status %s)\n",
+                 relay->name, relay->name);
   return cli::kDone;
 }
 

@@ -11,13 +11,13 @@ int RunResetToFactory(cli::Context& context, const cli::Args& args) {
   if (args.size() != 1 || args[0] != "--yes")
     return cli::BadUsage(context,
                          "reset-to-factory drops every setting, saved or not, so that the factory "
-                         "defaults answer again; the record lists (schedules, holidays, door "
-                         "keys) are kept. Add --yes to do it");
+                         "defaults answer again, and empties every record list (schedules, "
+                         "holidays, door keys, dial rules). Add --yes to do it");
   const int result = CPhoneSetting::GetInstance()->ResetToFactory();
   if (result != 0) return cli::Failed(context, "the store refused the reset (" + std::to_string(result) + ")");
   std::fprintf(context.out,
-               "settings reset to the factory defaults; kept: the record lists (schedules, "
-               "holidays, door keys)\n");
+               "settings reset to the factory defaults; record lists (schedules, holidays, "
+               "door keys, dial rules) emptied\n");
   return cli::kDone;
 }
 const cli::VerbInfo kResetToFactoryVerb = {
@@ -27,7 +27,7 @@ const cli::VerbInfo kResetToFactoryVerb = {
      {"show", 1, ::cli::JsonForm::kDocument, false}},
     {"--yes"}};
 PS_CLI_VERB("reset-to-factory", "--yes",
-            "every setting back to its factory default (record lists stay)",
+            "every setting back to its factory default, every record list emptied",
             RunResetToFactory, kResetToFactoryVerb);
 
 int RunStatusNotice(cli::Context& context, const cli::Args& args) {

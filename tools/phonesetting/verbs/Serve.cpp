@@ -102,6 +102,12 @@ int RunServe(cli::Context& context, const cli::Args& given) {
     return cli::Failed(context, "cannot listen to the store's changes");
   }
 
+  // Ctrl-C ends the console cleanly from the moment its link is out.
+  g_stop = 0;
+  struct sigaction action = {};
+  action.sa_handler = OnStop;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
   if (!Loopback(address))
     std::fprintf(context.err,
                  "phonesetting: warning: the console listens on %s: anyone who can reach this "
@@ -111,11 +117,6 @@ int RunServe(cli::Context& context, const cli::Args& given) {
   std::fflush(context.out);
   std::fprintf(context.err, "open the link above once (it signs in this browser); Ctrl-C ends\n");
 
-  g_stop = 0;
-  struct sigaction action = {};
-  action.sa_handler = OnStop;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
   std::atomic<bool> served{false};
   std::thread ticker([&] {
     int ticks = 0;

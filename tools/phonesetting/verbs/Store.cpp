@@ -11,17 +11,18 @@
 
 #include "frame/Setting.h"
 #include "host/phonehost.h"
+#include "host/record_list.h"
 #include "platform/store.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/input/ImportFormat.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/Secrets.h"
+#include "tools/phonesetting/output/ShownText.h"
 #include "tools/phonesetting/verbs/Apply.h"
 
 namespace {
 
 const int kValueBuffer = 4096;
-// The host's record kind for relay levels (host/devctrl.cpp).
-const char kRelayLevelKind[] = "relay_level";
 
 bool ParseSection(cli::Context& context, const std::string& text, int* section, int* result) {
   if (cli::ParseInt(text, section) && *section >= 0) return true;
@@ -65,8 +66,24 @@ const cli::VerbInfo kVersionVerb = {
     {""}};
 PS_CLI_VERB("version", "", "the library's version banner", RunVersion, kVersionVerb);
 
-int RunGet(cli::Context& context, const cli::Args& args) {
-  if (args.size() != 2) return cli::BadUsage(context, "usage: get SECTION ITEM");
+// Takes --reveal from args: secrets are then shown as stored.
+bool TakeReveal(cli::Args* args) {
+  bool reveal = false;
+  for (auto it = args->begin(); it != args->end();) {
+    if (*it == "--reveal") {
+      reveal = true;
+      it = args->erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return reveal;
+}
+
+int RunGet(cli::Context& context, const cli::Args& given) {
+  cli::Args args = given;
+  const bool reveal = TakeReveal(&args);
+  if (args.size() != 2) return cli::BadUsage(context, "usage: get SECTION ITEM [--reveal]");
   int section, item, result;
   if (!ParseSection(context, args[0], &section, &result)) return result;
   if (!ParseItem(context, args[1], &item, &result)) return result;
@@ -79,14 +96,15 @@ int RunGet(cli::Context& context, const cli::Args& args) {
   if (phonehost::ReadLive(section, item, &live) == phonehost::StoreStatus::kNotFound &&
       phonehost::ReadFactoryDefault(section, item, &factory) == phonehost::StoreStatus::kNotFound)
     return cli::Failed(context, args[0] + " " + args[1] + " is unset (no value, no factory default)");
-  char value[kValueBuffer];
-  cfg_get_string(section, item, value, sizeof(value), "");
+  char stored[kValueBuffer];
+  cfg_get_string(section, item, stored, sizeof(stored), "");
+  const std::string value = cli::ShownItemValue(section, item, stored, reveal);
   if (context.json) {
     std::fprintf(context.out, "%s\n",
                  cli::JsonObject().Int("section", section).Int("item", item).Text("value", value)
                      .Str().c_str());
   } else {
-    std::fprintf(context.out, "%s\n", value);
+    std::fprintf(context.out, "%s\n", cli::ShownText(value).c_str());
   }
   return cli::kDone;
 }
@@ -94,10 +112,12 @@ const cli::VerbInfo kGetVerb = {
     "Prints the live value of one item; an item that holds no value answers with its factory\n"
     "default. An item with neither is unset: a line on stderr and exit status 1 (an empty\n"
     "value prints an empty line and exits 0).\n",
-    "get 51 542\n",
+    "get 29 1   # the model: its factory default while the item holds no value\n"
+    "pppoe set text_17=pw123 && phonesetting get 17 17   # a secret: masked\n"
+    "get 17 17 --reveal\n",
     {{"", 1, ::cli::JsonForm::kDocument, false}},
     {"77 1"}};
-PS_CLI_VERB("get", "SECTION ITEM",
+PS_CLI_VERB("get", "SECTION ITEM [--reveal]",
             "print one item (else its factory default; exit 1 when it has neither)",
             RunGet, kGetVerb);
 
@@ -153,8 +173,10 @@ const cli::VerbInfo kSaveVerb = {
 PS_CLI_VERB("save", "[SECTION [--confirm SECONDS]]",
             "make a section durable; without one, every changed section", RunSave, kSaveVerb);
 
-int RunShow(cli::Context& context, const cli::Args& args) {
-  if (args.size() > 1) return cli::BadUsage(context, "usage: show [SECTION]");
+int RunShow(cli::Context& context, const cli::Args& given) {
+  cli::Args args = given;
+  const bool reveal = TakeReveal(&args);
+  if (args.size() > 1) return cli::BadUsage(context, "usage: show [SECTION] [--reveal]");
   int section = -1, result;
   if (args.size() == 1 && !ParseSection(context, args[0], &section, &result)) return result;
   std::vector<phonehost::StoreEntry> entries;
@@ -166,21 +188,26 @@ int RunShow(cli::Context& context, const cli::Args& args) {
       list.Value(cli::JsonObject()
                      .Int("section", entry.section)
                      .Int("item", entry.item)
-                     .Text("value", entry.value)
+                     .Text("value", cli::ShownItemValue(entry.section, entry.item,
+                                                        entry.value, reveal))
                      .Str());
     std::fprintf(context.out, "%s\n", list.Str().c_str());
     return cli::kDone;
   }
   for (const auto& entry : entries)
-    std::fprintf(context.out, "%d.%d=%s\n", entry.section, entry.item, entry.value.c_str());
+    std::fprintf(context.out, "%d.%d=%s\n", entry.section, entry.item,
+                 cli::ShownText(cli::ShownItemValue(entry.section, entry.item, entry.value,
+                                                    reveal)).c_str());
   return cli::kDone;
 }
 const cli::VerbInfo kShowVerb = {
-    "Lists the live items that hold a value, as SECTION.ITEM=VALUE. Changes nothing.\n",
+    "Lists the live items that hold a value, as SECTION.ITEM=VALUE. Secrets the records mark\n"
+    "(passwords, PINs) and URL credentials are masked unless --reveal. Changes nothing.\n",
     "show 51\n--json show 51\n",
     {{"", 1, ::cli::JsonForm::kDocument, false}},
     {"", "77"}};
-PS_CLI_VERB("show", "[SECTION]", "list the items that hold a value", RunShow, kShowVerb);
+PS_CLI_VERB("show", "[SECTION] [--reveal]", "list the items that hold a value", RunShow,
+            kShowVerb);
 
 int RunExport(cli::Context& context, const cli::Args& args) {
   if (!args.empty()) return cli::BadUsage(context, "export takes no arguments");
@@ -194,7 +221,7 @@ int RunExport(cli::Context& context, const cli::Args& args) {
   for (const auto& entry : entries) text += cli::ExportLine(entry.section, entry.item, entry.value);
   for (const std::string& kind : kinds) {
     // The relays' driven levels are the hardware's state, not settings: a power cycle drops them.
-    if (kind == kRelayLevelKind) continue;
+    if (kind == phonehost::kRelayLevelKind) continue;
     std::vector<std::pair<int, std::string>> rows;
     if (phonehost::ListRecords(kind, &rows) != phonehost::StoreStatus::kOk)
       return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
@@ -217,9 +244,65 @@ PS_CLI_VERB("export", "",
             "print every item (SECTION ITEM VALUE) and record row (record KIND KEY TEXT)",
             RunExport, kExportVerb);
 
+// Drops what the import does not carry from every section and record kind that it names, so
+// that each holds exactly the file's rows afterwards (as uci's import does); false on a failure.
+bool DropWhatTheFileLacks(cli::Context& context, const std::vector<cli::ImportRow>& rows,
+                          int* result) {
+  std::map<int, std::set<int>> items;
+  std::map<std::string, std::set<int>> records;
+  for (const cli::ImportRow& row : rows) {
+    if (row.kind.empty()) {
+      items[row.section].insert(row.item);
+    } else {
+      records[row.kind].insert(row.item);
+    }
+  }
+  for (const auto& section : items) {
+    std::vector<phonehost::StoreEntry> live;
+    if (phonehost::ListLive(section.first, &live) != phonehost::StoreStatus::kOk) {
+      *result =
+          cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
+      return false;
+    }
+    for (const auto& entry : live)
+      if (section.second.count(entry.item) == 0 &&
+          phonehost::RemoveLive(entry.section, entry.item) != 0) {
+        *result = cli::Failed(context, "removing " + std::to_string(entry.section) + " " +
+                                           std::to_string(entry.item) + " failed");
+        return false;
+      }
+  }
+  for (const auto& kind : records) {
+    std::vector<std::pair<int, std::string>> stored;
+    if (phonehost::ListRecords(kind.first, &stored) != phonehost::StoreStatus::kOk) {
+      *result =
+          cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
+      return false;
+    }
+    for (const auto& row : stored)
+      if (kind.second.count(row.first) == 0 &&
+          phonehost::DeleteRecord(kind.first, row.first) != 0) {
+        *result = cli::Failed(context, "removing record " + kind.first + " " +
+                                           std::to_string(row.first) + " failed");
+        return false;
+      }
+  }
+  return true;
+}
+
 // Reads the whole input first: one bad line, or input that cannot be read, changes nothing.
-int RunImport(cli::Context& context, const cli::Args& args) {
-  if (args.size() > 1) return cli::BadUsage(context, "usage: import [FILE]  (default: standard input)");
+int RunImport(cli::Context& context, const cli::Args& given) {
+  cli::Args args;
+  bool merge = false;
+  for (const std::string& arg : given) {
+    if (arg == "--merge") {
+      merge = true;
+    } else {
+      args.push_back(arg);
+    }
+  }
+  if (args.size() > 1)
+    return cli::BadUsage(context, "usage: import [--merge] [FILE]  (default: standard input)");
   const std::string name = args.empty() || args[0] == "-" ? "standard input" : args[0];
   FILE* in = stdin;
   if (name != "standard input") {
@@ -238,6 +321,17 @@ int RunImport(cli::Context& context, const cli::Args& args) {
   std::vector<cli::ImportRow> rows;
   std::string bad;
   if (!cli::ParseImport(text, &rows, &bad)) return cli::BadUsage(context, bad + "; nothing imported");
+  // A row the store would keep but no list reads back (an unknown kind, a malformed row)
+  // would be kept silently and lost later: refused before anything changes.
+  for (const cli::ImportRow& row : rows) {
+    if (row.kind.empty()) continue;
+    const std::string why = phonehost::RecordError(row.kind, row.item, row.value);
+    if (!why.empty())
+      return cli::BadUsage(context, "line " + std::to_string(row.line) + ": " + why +
+                                        "; nothing imported");
+  }
+  int result = cli::kDone;
+  if (!merge && !DropWhatTheFileLacks(context, rows, &result)) return result;
   std::set<int> sections;
   size_t records = 0;
   for (const cli::ImportRow& row : rows) {
@@ -255,20 +349,28 @@ int RunImport(cli::Context& context, const cli::Args& args) {
   }
   for (int section : sections)
     if (cfg_save(section) != 0) return cli::Failed(context, "saving section " + std::to_string(section) + " failed");
-  std::fprintf(context.err, "imported %s into %s, and %s\n",
+  std::fprintf(context.err, "imported %s into %s, and %s%s\n",
                cli::Counted(static_cast<long>(rows.size() - records), "item").c_str(),
                cli::Counted(static_cast<long>(sections.size()), "section").c_str(),
-               cli::Counted(static_cast<long>(records), "record row").c_str());
+               cli::Counted(static_cast<long>(records), "record row").c_str(),
+               merge ? ", added to what was there"
+                     : "; each section and record list it names holds only its rows now");
   return cli::kDone;
 }
 const cli::VerbInfo kImportVerb = {
-    "Sets and saves the items of an export and writes its record rows. One bad line imports\n"
-    "nothing. Into an empty home it reproduces the exported one.\n",
-    "import settings.txt\n",
+    "Restores what an export names: every section and every record list the file names\n"
+    "holds exactly the file's rows afterwards (a whole export restores the whole store), the\n"
+    "sections saved. With --merge its items and rows are added to what is there instead. A\n"
+    "row of an unknown kind, or one its list refuses, is refused with its line number, and\n"
+    "one bad line imports nothing.\n",
+    "export > settings.txt && phonesetting --home ~/copy import settings.txt   # a whole copy\n"
+    "import --merge settings.txt   # adds its items and rows to what is there\n",
     {{"list", 1, ::cli::JsonForm::kList, false},
      {"show", 1, ::cli::JsonForm::kDocument, false}},
     {"/dev/null"}};
-PS_CLI_VERB("import", "[FILE]", "set and save the items of an export", RunImport, kImportVerb);
+PS_CLI_VERB("import", "[--merge] [FILE]",
+            "restore the sections and record lists an export names (--merge: add to them)",
+            RunImport, kImportVerb);
 
 int RunPowerCycle(cli::Context& context, const cli::Args& args) {
   if (!args.empty()) return cli::BadUsage(context, "powercycle takes no arguments");

@@ -5,6 +5,7 @@
 
 #include "host/phonehost.h"
 #include "tools/phonesetting/command/Command.h"
+#include "tools/phonesetting/output/ChangeJson.h"
 #include "tools/phonesetting/output/Json.h"
 
 #include <string>
@@ -14,30 +15,10 @@ namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnInterrupt(int) { g_interrupted = 1; }
 
-const char* ChangeName(phonehost::StoreChange::Kind kind) {
-  switch (kind) {
-    case phonehost::StoreChange::Kind::kSet: return "set";
-    case phonehost::StoreChange::Kind::kRemoved: return "removed";
-    case phonehost::StoreChange::Kind::kSaved: return "saved";
-    case phonehost::StoreChange::Kind::kPowerCycle: return "power cycle";
-    case phonehost::StoreChange::Kind::kFactoryReset: return "factory reset";
-  }
-  return "";
-}
-
-// One object a line: the stream form, each line a document of its own. Fields that do not
-// apply to the kind of change are left out.
+// One object a line: the stream form, each line a document of its own.
 std::string ChangeJson(const phonehost::StoreChange& change) {
-  using Kind = phonehost::StoreChange::Kind;
   cli::JsonObject line;
-  line.Text("change", ChangeName(change.kind));
-  if (change.kind == Kind::kSet || change.kind == Kind::kRemoved || change.kind == Kind::kSaved)
-    line.Int("section", change.section);
-  if (change.kind == Kind::kSet || change.kind == Kind::kRemoved) line.Int("item", change.item);
-  if (change.kind == Kind::kSet) {
-    line.Text("value", change.value);
-    if (change.truncated) line.Bool("truncated", true);
-  }
+  cli::AddChangeFields(change, &line);
   return line.Str();
 }
 
@@ -67,6 +48,16 @@ int RunWatch(cli::Context& context, const cli::Args& args) {
         const std::string line =
             context.json ? ChangeJson(change) : phonehost::FormatStoreChange(change);
         std::fprintf(context.out, "%s\n", line.c_str());
+        std::fflush(context.out);
+      },
+      // Said in the watcher's own output: what it shows is not every change any more.
+      [&context](long missed) {
+        if (context.json) {
+          std::fprintf(context.out, "{\"missed\":%ld}\n", missed);
+        } else {
+          std::fprintf(context.out, "missed %s: this watcher fell behind\n",
+                       cli::Counted(missed, "notice").c_str());
+        }
         std::fflush(context.out);
       },
       [] { return g_interrupted == 0; });

@@ -11,14 +11,20 @@
 #include <thread>
 #include <vector>
 
+#include "host/runtime.h"
+#include "platform/urlcheck.h"
 #include "remote/XmlBrowser.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Fields.h"
+#include "tools/phonesetting/output/Reasons.h"
 #include "tools/phonesetting/output/Secrets.h"
 
 namespace {
 
-const char kUsage[] = "usage: xml fetch URL [--wait] | xml show [--reveal] | xml ack TEXT";
+const char kUsage[] =
+    "usage: xml fetch URL [--wait | --no-wait (shell only)] | xml show [--reveal] | xml ack TEXT";
+// The longest URL the browser takes.
+const size_t kMaxUrl = 255;
 
 bool TakeFlag(cli::Args* args, const char* flag) {
   for (auto it = args->begin(); it != args->end(); ++it) {
@@ -165,16 +171,51 @@ long PageSize() {
   return static_cast<long>(info.st_size);
 }
 
+// The pages this process asked for, for the shell's end to see which are still under way.
+std::vector<std::string>& Started() {
+  static std::vector<std::string> started;
+  return started;
+}
+
+std::vector<std::string> RunningFetches() {
+  std::vector<std::string> running;
+  std::vector<std::string>& started = Started();
+  for (auto it = started.begin(); it != started.end();) {
+    if (CXmlBrowser::GetInstance()->FetchUnderWay(it->c_str()) == 0) {
+      it = started.erase(it);
+      continue;
+    }
+    running.push_back("fetch of " + cli::MaskUrlUser(*it) + " -> " XML_BROWSER_PAGE_FILE);
+    ++it;
+  }
+  return running;
+}
+const cli::BackgroundWork g_fetches(&RunningFetches);
+
 int RunFetch(cli::Context& context, cli::Args args) {
-  const bool wait = TakeFlag(&args, "--wait");
+  const bool told_wait = TakeFlag(&args, "--wait");
+  const bool told_no_wait = TakeFlag(&args, "--no-wait");
+  if (told_wait && told_no_wait)
+    return cli::BadUsage(context, "--wait and --no-wait exclude each other");
+  // Only a shell outlives the line: a one-shot fetch that did not wait would fetch nothing.
+  if (told_no_wait && !context.shell)
+    return cli::BadUsage(context, "--no-wait is for the shell, where the fetch outlives the line; "
+                                  "a one-shot xml fetch waits for its page");
+  // The shell queues unless told --wait, as download add does.
+  const bool wait = told_wait || !context.shell;
   if (args.size() != 1) return cli::BadUsage(context, kUsage);
   std::string url = args[0];
+  if (url.size() > kMaxUrl || CheckIsUrlValid(url.c_str()) == 0)
+    return cli::BadUsage(context, "cannot fetch \"" + cli::MaskUrlUser(url) + "\": an http or "
+                                  "https URL of at most " + std::to_string(kMaxUrl) +
+                                  " characters is needed");
   CXmlBrowser* browser = CXmlBrowser::GetInstance();
   const bool already = browser->FetchUnderWay(url.c_str()) != 0;
+  const long errors_before = phonehost::ErrorLinesLogged();
   if (browser->DownloadXmlFile(&url[0]) != 0)
-    return cli::Failed(context, "cannot fetch \"" + cli::MaskUrlUser(url) +
-                                    "\": an http or https URL of at most 255 characters is needed");
+    return cli::Failed(context, "cannot start the fetch of \"" + cli::MaskUrlUser(url) + "\"");
   if (!wait) {
+    Started().push_back(url);
     std::fprintf(context.out, "%s %s -> %s\n", already ? "already fetching" : "fetching",
                  cli::MaskUrlUser(url).c_str(), XML_BROWSER_PAGE_FILE);
     return cli::kDone;
@@ -182,7 +223,10 @@ int RunFetch(cli::Context& context, cli::Args args) {
   while (browser->FetchUnderWay(url.c_str()) != 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   long size = PageSize();
-  if (size < 0) return cli::Failed(context, "fetch of " + cli::MaskUrlUser(url) + " failed");
+  if (size < 0)
+    return cli::Failed(context, "fetch of " + cli::MaskUrlUser(url) + " failed" +
+                                    cli::Because(cli::TransferFailure(errors_before,
+                                                                      "rfo_download_to_file")));
   std::fprintf(context.out, "fetched %s (%ld bytes)\n", XML_BROWSER_PAGE_FILE, size);
   return cli::kDone;
 }
@@ -234,5 +278,5 @@ const cli::VerbInfo kXmlVerb = {
      {"list", 1, ::cli::JsonForm::kList, false},
      {"show", 1, ::cli::JsonForm::kDocument, false}},
     {"show"}};
-PS_CLI_VERB("xml", "fetch URL [--wait]|show [--reveal]|ack TEXT",
+PS_CLI_VERB("xml", "fetch URL [--wait|--no-wait]|show [--reveal]|ack TEXT",
             "XML browser: fetch a page, show the parsed page, parse an event", RunXml, kXmlVerb);
