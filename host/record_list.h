@@ -14,9 +14,8 @@
 //      out as one block: PS_ARRAY_LIST_KIND; no key field or other shapes: PS_LIST_KIND_AT);
 //      the kind registers itself so that FindListKind("store_kind") and the tool find it;
 //   3. the platform getter and its release, built with BuildList / FreeList (or BuildArray for
-//      a getter that hands out one block of nodes); the getter is declared in
-//      platform/store_lists.h, its node in platform/store_records.h, its name listed in
-//      platform/symbols.txt.
+//      a getter that hands out one block of nodes); the node and the getter are declared
+//      together in platform/store_lists.h (the symbol check takes its services from there).
 // The tool shows and edits the kind through one cli::ListDescription naming "store_kind"
 // (tools/phonesetting/records/Records.h).
 // A list of data the host ships (time zones, languages) uses PS_SHIPPED_LIST_KIND with a file

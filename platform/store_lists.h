@@ -1,6 +1,9 @@
 // Lists the store keeps beside its items. Each getter hands out a fresh list that belongs to
 // the caller, who gives it back through the matching release.
-// Implemented by host/lists/ (one file per list kind), on host/record_list.h.
+// Implemented by host/lists/ (one file per list kind), on host/record_list.h. A new kind's node
+// is declared here beside its getter (the nodes a public record header names are in
+// platform/store_records.h). Every function declared under platform/ is a service the library
+// may leave undefined (scripts/platform-references): no list of names to keep.
 #ifndef PLATFORM_STORE_LISTS_H
 #define PLATFORM_STORE_LISTS_H
 

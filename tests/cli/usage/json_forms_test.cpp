@@ -83,13 +83,6 @@ class JsonCheck {
   size_t at_ = 0;
 };
 
-// Lines of the verbs that declare none beside their row yet.
-const std::vector<std::vector<std::string>> kUndeclared = {
-    {"card", "check", "--status", "1", "--schedules", "4"},
-    {"relay", "status"}, {"relay", "status", "C"}, {"relay", "next", "A"},
-    {"relay", "timeline", "A"}, {"relay", "open", "A"},
-};
-
 std::vector<std::string> Words(const std::string& verb, const std::string& line) {
   std::vector<std::string> words = {verb};
   std::stringstream split(line);
@@ -101,7 +94,7 @@ std::vector<std::string> Words(const std::string& verb, const std::string& line)
 // A harmless line of each verb, as the command table gives them: a verb's declared samples,
 // a record's show, a list's list.
 std::vector<std::vector<std::string>> Lines() {
-  std::vector<std::vector<std::string>> lines = kUndeclared;
+  std::vector<std::vector<std::string>> lines;
   for (const cli::Command& command : cli::Commands()) {
     if (command.info != nullptr)
       for (const char* sample : command.info->samples) lines.push_back(Words(command.verb, sample));

@@ -57,6 +57,8 @@ struct VerbInfo {
   std::vector<const char*> samples = {};
   // For a verb over store lists of its own grammar: the lists' words, as `describe` shows them.
   void (*describe)(FILE* out) = nullptr;
+  // Words the completion offers second on its line (relay status A): "A B C", or null.
+  const char* completion = nullptr;
 };
 
 struct Command {
@@ -68,7 +70,7 @@ struct Command {
   const VerbInfo* info = nullptr;  // its help, JSON forms and samples, when it declares them
 };
 
-// Adds a row to the table; used through PS_CLI_COMMAND at file scope.
+// Adds a row to the table; used through PS_CLI_VERB, PS_CLI_RECORD or PS_CLI_LIST.
 struct Registrar {
   explicit Registrar(const Command& command);
 };
@@ -118,9 +120,6 @@ int RunWords(Context& context, const Args& words);
 
 #define PS_CLI_CONCAT2(a, b) a##b
 #define PS_CLI_CONCAT(a, b) PS_CLI_CONCAT2(a, b)
-#define PS_CLI_COMMAND(verb, usage, summary, run) \
-  static const ::cli::Registrar PS_CLI_CONCAT(cli_registrar_, __LINE__)( \
-      {verb, usage, summary, run, nullptr})
 // A verb with what it declares beside it (a VerbInfo at file scope).
 #define PS_CLI_VERB(verb, usage, summary, run, info)                      \
   static const ::cli::Registrar PS_CLI_CONCAT(cli_registrar_, __LINE__)( \

@@ -7,8 +7,8 @@
 namespace cli {
 
 
-// The form of `words` (verb first): as its verb declares it, else by the verbs' common
-// forms (`RECORD show`, `KIND list`).
+// The form of `words` (verb first), as its verb declares it (a record's `show`, a list's
+// `list` by their registrars); kNone for a line it declares none for.
 JsonForm JsonFormOf(const Args& words);
 
 // Runs words under --json in their form: refuses (exit 2, nothing run) when there is none;

@@ -219,7 +219,11 @@ ListRegistrar::ListRegistrar(const ListDescription* list) {
   // The host's kinds are registered while the host loads, before the tool's tables.
   const phonehost::ListKind* kind = phonehost::FindListKind(list->store_kind);
   usages.push_back(kind != nullptr ? UsageWords(*kind) : "list");
-  Registrar registrar({list->name, usages.back().c_str(), list->summary, RunListVerb, list});
+  // Every list's `list` is its JSON array; its help adds what the row tells.
+  static std::deque<VerbInfo> infos;
+  infos.push_back({list->details, list->examples, {{"list", 1, JsonForm::kList, false}}});
+  Registrar registrar(
+      {list->name, usages.back().c_str(), list->summary, RunListVerb, list, &infos.back()});
 }
 
 }  // namespace cli

@@ -16,6 +16,7 @@ namespace cli {
 // --- Indices ----------------------------------------------------------------------------------
 
 const IndexSet kNoIndex = {};
+const VerbInfo kRecordVerb = {nullptr, nullptr, {{"show", 1, JsonForm::kDocument, false}}};
 
 bool IndexSet::Contains(int index) const {
   for (const auto& range : ranges)
@@ -409,7 +410,8 @@ int RunRecord(Context& context, const Args& args) {
 RecordRegistrar::RecordRegistrar(const RecordDescription* record) {
   static std::deque<std::string> usages;  // the table keeps pointers into these texts
   usages.push_back(UsageWords(*record));
-  Registrar registrar({record->name, usages.back().c_str(), record->summary, RunRecord, record});
+  Registrar registrar(
+      {record->name, usages.back().c_str(), record->summary, RunRecord, record, &kRecordVerb});
 }
 
 }  // namespace cli

@@ -253,6 +253,9 @@ size_t ElementSize(const FieldDescription& field);
 void Flatten(const std::vector<FieldDescription>& fields, size_t base, const std::string& prefix,
              std::vector<Leaf>* leaves);
 
+// What every record verb declares: `RECORD show` is one JSON document.
+extern const VerbInfo kRecordVerb;
+
 // Registers a record row and its verb.
 struct RecordRegistrar {
   explicit RecordRegistrar(const RecordDescription* record);
@@ -284,6 +287,9 @@ struct ListDescription {
   std::string (*problem)(const phonehost::ListRow& row) = nullptr;
   // Null or the row as the list shows it after its key; default "column=value ...".
   std::string (*format)(const phonehost::ListRow& row) = nullptr;
+  // Null or what its help says beyond the summary and the examples (as a VerbInfo's).
+  const char* details = nullptr;
+  const char* examples = nullptr;
 };
 
 struct ListRegistrar {

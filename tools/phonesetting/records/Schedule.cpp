@@ -84,6 +84,8 @@ const cli::ListDescription kRelaySchedules = {
     RelayCheck,
     RelayProblem,
     RelayFormat,
+    "Relay schedules, the rules that relay id lists name.\n",
+    "schedule add 3 type=weekly days=12345 time=08:00-18:00\n",
 };
 PS_CLI_LIST(kRelaySchedules);
 
@@ -172,6 +174,8 @@ const cli::ListDescription kCardSchedules = {
     CardCheck,
     CardProblem,
     CardFormat,
+    "Card schedules, which door keys name.\n",
+    "cardschedule add 4 mode=days days=12345 start=08:00 end=18:00\n",
 };
 PS_CLI_LIST(kCardSchedules);
 

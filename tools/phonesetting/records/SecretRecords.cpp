@@ -132,7 +132,7 @@ SecretRecordRegistrar::SecretRecordRegistrar(const SecretRecordDescription* desc
   usages.push_back(std::string("show [--reveal]") +
                    (description->record.set ? " | set FIELD=VALUE..." : ""));
   Registrar registrar({description->record.name, usages.back().c_str(),
-                       description->record.summary, RunSecretRecord, description});
+                       description->record.summary, RunSecretRecord, description, &kRecordVerb});
 }
 
 }  // namespace cli

@@ -207,6 +207,16 @@ int RunCard(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("card", "check|next --status N --schedules 4,9 | check|next --key ID",
-               "may a key pass now (or --at), and why; when that changes",
-               RunCard);
+const cli::VerbInfo kCardVerb = {
+    "check decides whether a key with this status and these card schedules may pass now (or\n"
+    "at --at), and says why. Status 0 always passes, 2 never; 1 passes inside a named schedule.\n"
+    "next lists the coming times at which that answer changes.\n"
+    "Exit status of check: 0 allowed, 1 refused.\n",
+    "cardschedule add 4 mode=normal from=2025-03-15 to=2025-05-10 start=08:00 end=18:00 "
+    "days=12345\n--at \"2025-04-01 09:30\" card check --status 1 --schedules 4\n"
+    "--at \"2025-06-02 07:00\" card check --status 1 --schedules 4   # refused: exit status 1\n"
+    "--at \"2025-04-01 09:30\" card next --status 1 --schedules 4 --count 3\n",
+    {{"check", 1, cli::JsonForm::kDocument, false}, {"next", 1, cli::JsonForm::kDocument, false}},
+    {"check --status 1 --schedules 4", "next --status 1 --schedules 4 --count 3"}};
+PS_CLI_VERB("card", "check|next --status N --schedules 4,9 | check|next --key ID",
+            "may a key pass now (or --at), and why; when that changes", RunCard, kCardVerb);

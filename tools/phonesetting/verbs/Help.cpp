@@ -1,11 +1,10 @@
 // The tool's help, man page and shell completion. Every text starts from the command table
-// (verb, usage, summary); a verb may add a longer description and examples below.
+// (verb, usage, summary); the VerbInfo a verb declares beside its row adds details and examples.
 #include "tools/phonesetting/verbs/Help.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 #include "host/phonehost.h"
@@ -27,55 +26,16 @@ const char kExitStatus[] =
     "exit status: 0 done, 1 failed (or: refused, outside, unset; see the verb's help), "
     "2 bad usage.\n";
 
-// What a verb's help adds to its row of the command table, for the verbs that do not declare
-// it beside their row (VerbInfo).
-struct VerbDetail {
-  const char* verb;
-  const char* text;      // what it does, beyond the summary; lines end in \n
-  const char* examples;  // one command a line, without "phonesetting "
-};
-
-const VerbDetail kDetails[] = {
-    {"relay",
-     "status shows, for each relay (or the one named), whether its schedule holds now (or at\n"
-     "--at) and why, and the ids in its list that name no schedule, which the engine drops at\n"
-     "its next reload. It changes nothing.\n"
-     "set changes a relay's id list or enable and saves section 51; it refuses ids that name no\n"
-     "schedule unless --force is given.\n"
-     "next lists the coming times at which a relay's answer changes; timeline charts it per\n"
-     "hour. open and close drive a local relay by schedule.\n"
-     "Exit status of status with one relay: 0 inside its schedule, 1 outside.\n",
-     "relay status\nschedule add 3 type=weekly days=12345 time=09:00-18:00\n"
-     "relay set A ids=3/ enable=1\n--at \"2025-06-02 09:00\" relay status A\n"
-     "--at \"2025-06-02 20:00\" relay status A   # outside then: exit status 1\n"
-     "relay next A --count 4\nrelay timeline A --days 7\n"},
-    {"card",
-     "check decides whether a key with this status and these card schedules may pass now (or\n"
-     "at --at), and says why. Status 0 always passes, 2 never; 1 passes inside a named schedule.\n"
-     "next lists the coming times at which that answer changes.\n"
-     "Exit status of check: 0 allowed, 1 refused.\n",
-     "cardschedule add 4 mode=normal from=2025-03-15 to=2025-05-10 start=08:00 end=18:00 "
-     "days=12345\n--at \"2025-04-01 09:30\" card check --status 1 --schedules 4\n"
-     "--at \"2025-06-02 07:00\" card check --status 1 --schedules 4   # refused: exit status 1\n"
-     "--at \"2025-04-01 09:30\" card next --status 1 --schedules 4 --count 3\n"},
-    {"schedule", "Relay schedules, the rules that relay id lists name.\n",
-     "schedule add 3 type=weekly days=12345 time=08:00-18:00\n"},
-    {"cardschedule", "Card schedules, which door keys name.\n",
-     "cardschedule add 4 mode=days days=12345 start=08:00 end=18:00\n"},
-};
-
-// A verb's details as it declares them beside its row, else from the table above.
-const VerbDetail* FindDetail(const std::string& verb) {
+// A verb's details and examples, as it declares them beside its row; null when it has none.
+const VerbInfo* FindDetail(const std::string& verb) {
   const Command* command = FindCommand(verb);
-  if (command != nullptr && command->info != nullptr && command->info->details != nullptr) {
-    static std::deque<VerbDetail> declared;
-    declared.push_back({command->verb, command->info->details,
-                        command->info->examples != nullptr ? command->info->examples : ""});
-    return &declared.back();
-  }
-  for (const VerbDetail& detail : kDetails)
-    if (verb == detail.verb) return &detail;
-  return nullptr;
+  if (command == nullptr || command->info == nullptr || command->info->details == nullptr)
+    return nullptr;
+  return command->info;
+}
+
+const char* Examples(const VerbInfo& detail) {
+  return detail.examples != nullptr ? detail.examples : "";
 }
 
 std::vector<Command> SortedCommands() {
@@ -159,22 +119,22 @@ bool PrintVerbHelp(FILE* out, const std::string& verb) {
     PrintRecordFields(out, *record);
     return true;
   }
-  const VerbDetail* detail = FindDetail(verb);
+  const VerbInfo* detail = FindDetail(verb);
   const ListDescription* list = ListOf(*command);
   if (list != nullptr) {
     if (detail != nullptr) {
       std::fprintf(out, "\n");
-      PrintIndented(out, detail->text, "");
+      PrintIndented(out, detail->details, "");
     }
     PrintListFields(out, *list);
-    if (detail != nullptr) PrintIndented(out, detail->examples, "  phonesetting ");
+    if (detail != nullptr) PrintIndented(out, Examples(*detail), "  phonesetting ");
     return true;
   }
   if (detail != nullptr) {
     std::fprintf(out, "\n");
-    PrintIndented(out, detail->text, "");
+    PrintIndented(out, detail->details, "");
     std::fprintf(out, "\nexamples:\n");
-    PrintIndented(out, detail->examples, "  phonesetting ");
+    PrintIndented(out, Examples(*detail), "  phonesetting ");
   }
   return true;
 }
@@ -246,10 +206,10 @@ void PrintManPage(FILE* out) {
   for (const Command& row : SortedCommands()) {
     std::fprintf(out, ".TP\n.B %s\n\\fI%s\\fR\n.br\n%s\n", Roff(row.verb).c_str(),
                  Roff(row.usage).c_str(), Roff(row.summary).c_str());
-    const VerbDetail* detail = FindDetail(row.verb);
+    const VerbInfo* detail = FindDetail(row.verb);
     if (detail == nullptr) continue;
-    std::fprintf(out, ".IP\n%s.IP\nExamples:\n.nf\n", Roff(detail->text).c_str());
-    std::string examples = detail->examples;
+    std::fprintf(out, ".IP\n%s.IP\nExamples:\n.nf\n", Roff(detail->details).c_str());
+    std::string examples = Examples(*detail);
     size_t begin = 0;
     while (begin < examples.size()) {
       size_t end = examples.find('\n', begin);
@@ -321,9 +281,13 @@ void PrintBashCompletion(FILE* out) {
                    words.c_str());
     std::fprintf(out, " ;;\n");
   }
+  std::fprintf(out, "  esac\n");
+  // The words a verb declares for the place after its sub-verb (relay next A).
+  for (const Command& row : SortedCommands())
+    if (row.info != nullptr && row.info->completion != nullptr)
+      std::fprintf(out, "  if [[ $verb == %s && $position == 2 ]]; then words=\"%s\"; fi\n",
+                   row.verb, row.info->completion);
   std::fprintf(out,
-               "  esac\n"
-               "  if [[ $verb == relay && $position == 2 ]]; then words=\"A B C cloud0 cloud1\"; fi\n"
                "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n"
                "}\n"
                "complete -F _phonesetting phonesetting\n");

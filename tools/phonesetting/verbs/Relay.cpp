@@ -92,14 +92,15 @@ int PrintStatus(cli::Context& context, const Relay& relay, const PARSED_TIME_T& 
                    (answers[i] == 0 ? "true" : "false") + ",\"never_matches\":" +
                    (problem.empty() ? "null" : cli::JsonString(problem)) + "}";
     }
-    std::fprintf(context.out,
-                 "{\"relay\":%s,\"enable\":%d,\"ids\":%s,\"level\":%d,\"inside\":%s,"
-                 "\"reason\":%s,\"rules\":[%s],\"naming_no_schedule\":[%s]}\n",
-                 cli::JsonString(relay.name).c_str(), view.enable,
-                 cli::JsonString(view.ids).c_str(),
-                 relay.cloud ? -1 : phonehost::RelayLevel(relay.index),
-                 answer == 0 ? "true" : "false", cli::JsonString(reason).c_str(),
-                 rule_list.c_str(), IdList(view.dropped).c_str());
+    // One relay named is the document; every relay, the items of one array.
+    cli::PrintItem(context,
+                   "{\"relay\":" + cli::JsonString(relay.name) +
+                       ",\"enable\":" + std::to_string(view.enable) +
+                       ",\"ids\":" + cli::JsonString(view.ids) + ",\"level\":" +
+                       std::to_string(relay.cloud ? -1 : phonehost::RelayLevel(relay.index)) +
+                       ",\"inside\":" + (answer == 0 ? "true" : "false") +
+                       ",\"reason\":" + cli::JsonString(reason) + ",\"rules\":[" + rule_list +
+                       "],\"naming_no_schedule\":[" + IdList(view.dropped) + "]}");
     return answer;
   }
   std::fprintf(context.out, "relay %s: %s (%s)\n", relay.name, answer == 0 ? "inside" : "outside",
@@ -220,8 +221,27 @@ int RunRelay(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("relay",
-               "status [A] | open A | close A | set A ids=3/7/ enable=1 [--force] | "
-               "next A [--count N] | timeline A [--days N]",
-               "relay schedules: inside now (or --at) and why; doors by schedule; levels",
-               RunRelay);
+const cli::VerbInfo kRelayVerb = {
+    "status shows, for each relay (or the one named), whether its schedule holds now (or at\n"
+    "--at) and why, and the ids in its list that name no schedule, which the engine drops at\n"
+    "its next reload. It changes nothing.\n"
+    "set changes a relay's id list or enable and saves section 51; it refuses ids that name no\n"
+    "schedule unless --force is given.\n"
+    "next lists the coming times at which a relay's answer changes; timeline charts it per\n"
+    "hour. open and close drive a local relay by schedule.\n"
+    "Exit status of status with one relay: 0 inside its schedule, 1 outside.\n",
+    "relay status\nschedule add 3 type=weekly days=12345 time=09:00-18:00\n"
+    "relay set A ids=3/ enable=1\n--at \"2025-06-02 09:00\" relay status A\n"
+    "--at \"2025-06-02 20:00\" relay status A   # outside then: exit status 1\n"
+    "relay next A --count 4\nrelay timeline A --days 7\n",
+    {{"status", 1, cli::JsonForm::kDocument, true},  // one relay named
+     {"status", 1, cli::JsonForm::kList, false},
+     {"next", 1, cli::JsonForm::kDocument, false}},
+    {"status", "status C", "next A", "timeline A", "open A"},
+    nullptr,
+    "A B C cloud0 cloud1"};
+PS_CLI_VERB("relay",
+            "status [A] | open A | close A | set A ids=3/7/ enable=1 [--force] | "
+            "next A [--count N] | timeline A [--days N]",
+            "relay schedules: inside now (or --at) and why; doors by schedule; levels", RunRelay,
+            kRelayVerb);
