@@ -6,6 +6,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "host/store/backend.h"
 #include "host/store/flat_items.h"
@@ -129,6 +130,21 @@ class MemoryBackend : public StoreBackend {
     if (found == records_.end() || found->second.erase(key) == 0) return -1;
     if (found->second.empty()) records_.erase(found);
     records_changes_.fetch_add(1, std::memory_order_release);
+    return 0;
+  }
+
+  int Import(const StoreEntries& items, const std::vector<RecordWrite>& records) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return -1;
+    std::set<int> sections;
+    for (const auto& entry : items) {
+      live_.Put(ItemKey(entry.first.first, entry.first.second), entry.second);
+      sections.insert(entry.first.first);
+    }
+    for (int section : sections) saved_.ReplaceSection(section, live_);
+    for (const RecordWrite& record : records) records_[record.kind][record.key] = record.text;
+    if (!items.empty()) Changed();
+    if (!records.empty()) records_changes_.fetch_add(1, std::memory_order_release);
     return 0;
   }
 

@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -460,6 +461,62 @@ class SqliteBackend : public StoreBackend {
     records_changes_.fetch_add(1, std::memory_order_release);
     if (result != 0) return -1;
     return sqlite3_changes(db_) > 0 ? 0 : -1;
+  }
+
+  // One transaction over both files: the items into live (their marks with them), the
+  // records and the save of every section named, committed together. Marks are dropped only
+  // once the save is durable, as Save does, so that a crash between the two files' commits
+  // leaves the items marked unsaved, never unsaved and unmarked.
+  int Import(const StoreEntries& items, const std::vector<RecordWrite>& records) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (db_ == nullptr) return -1;
+    std::vector<int> sections;
+    for (const auto& entry : items)
+      if (sections.empty() || sections.back() != entry.first.first)
+        sections.push_back(entry.first.first);
+    std::sort(sections.begin(), sections.end());
+    sections.erase(std::unique(sections.begin(), sections.end()), sections.end());
+    if (Run(Prepared(kBeginImmediate), "import") != 0) return -1;
+    BumpSerial();
+    bool failed = false;
+    for (const auto& entry : items) {
+      sqlite3_stmt* set = Prepared(kSet);
+      if (set == nullptr) {
+        failed = true;
+        break;
+      }
+      sqlite3_bind_int(set, 1, entry.first.first);
+      sqlite3_bind_int(set, 2, entry.first.second);
+      sqlite3_bind_text(set, 3, entry.second.data(), static_cast<int>(entry.second.size()),
+                        SQLITE_STATIC);
+      if ((failed = Run(set, "import") != 0)) break;
+    }
+    for (size_t i = 0; !failed && i < records.size(); ++i) {
+      sqlite3_stmt* put = Prepared(kPutRecord);
+      if (put == nullptr) {
+        failed = true;
+        break;
+      }
+      const RecordWrite& record = records[i];
+      sqlite3_bind_text(put, 1, record.kind.data(), static_cast<int>(record.kind.size()),
+                        SQLITE_STATIC);
+      sqlite3_bind_int(put, 2, record.key);
+      sqlite3_bind_text(put, 3, record.text.data(), static_cast<int>(record.text.size()),
+                        SQLITE_STATIC);
+      failed = Run(put, "import") != 0;
+    }
+    for (size_t i = 0; !failed && i < sections.size(); ++i)
+      failed = Run(ForSection(kSaveDelete, sections[i]), "import") != 0 ||
+               Run(ForSection(kSaveCopy, sections[i]), "import") != 0;
+    if (!failed) failed = Run(Prepared(kCommit), "import") != 0;
+    if (failed) Abandon();
+    BumpSerial();
+    if (!records.empty()) records_changes_.fetch_add(1, std::memory_order_release);
+    if (failed) return -1;
+    // Imported. Marks left behind when this fails (logged) only make the next save look at a
+    // few more items; the import is not reported as failed, which would say nothing landed.
+    for (int section : sections) Run(ForSection(kSaveForget, section), "import");
+    return 0;
   }
 
   long SyncCount() const override { return store::CountedSyncs(); }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -288,6 +289,31 @@ int PutRecord(const std::string& kind, int key, const std::string& text) {
     return -1;
   }
   return store::Current().backend->PutRecord(kind, key, text);
+}
+
+int ImportAll(const std::vector<StoreEntry>& items, const std::vector<RecordEntry>& records) {
+  StoreEntries entries;
+  entries.reserve(items.size());
+  for (const StoreEntry& item : items) entries.push_back({{item.section, item.item}, item.value});
+  std::vector<RecordWrite> writes;
+  writes.reserve(records.size());
+  for (const RecordEntry& record : records) {
+    if (record.kind.empty()) {
+      phonehost::HostLogError("store: a record needs a kind.");
+      return -1;
+    }
+    writes.push_back({record.kind, record.key, record.text});
+  }
+  if (store::Current().backend->Import(entries, writes) != 0) return -1;
+  std::vector<int> sections;
+  for (const StoreEntry& item : items) {
+    PostStoreChange({StoreChange::Kind::kSet, item.section, item.item, item.value, false});
+    sections.push_back(item.section);
+  }
+  std::sort(sections.begin(), sections.end());
+  sections.erase(std::unique(sections.begin(), sections.end()), sections.end());
+  for (int section : sections) PostStoreChange({StoreChange::Kind::kSaved, section, 0, "", false});
+  return 0;
 }
 
 int DeleteRecord(const std::string& kind, int key) {

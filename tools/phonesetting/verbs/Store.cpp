@@ -182,27 +182,25 @@ int RunImport(cli::Context& context, const cli::Args& args) {
   std::vector<cli::ImportRow> rows;
   std::string bad;
   if (!cli::ParseImport(text, &rows, &bad)) return cli::BadUsage(context, bad + "; nothing imported");
+  // One step: a failure or a kill leaves the store as it was or holding all of the input.
+  std::vector<phonehost::StoreEntry> items;
+  std::vector<phonehost::RecordEntry> records;
   std::set<int> sections;
-  size_t records = 0;
   for (const cli::ImportRow& row : rows) {
     if (!row.kind.empty()) {
-      if (phonehost::PutRecord(row.kind, row.item, row.value) != 0)
-        return cli::Failed(context, "writing record " + row.kind + " " + std::to_string(row.item) +
-                                        " failed");
-      records++;
-      continue;
+      records.push_back({row.kind, row.item, row.value});
+    } else {
+      items.push_back({row.section, row.item, row.value});
+      sections.insert(row.section);
     }
-    if (cfg_set_string(row.section, row.item, row.value.c_str()) != 0)
-      return cli::Failed(context, "setting " + std::to_string(row.section) + " " +
-                                      std::to_string(row.item) + " failed");
-    sections.insert(row.section);
   }
-  for (int section : sections)
-    if (cfg_save(section) != 0) return cli::Failed(context, "saving section " + std::to_string(section) + " failed");
+  if (phonehost::ImportAll(items, records) != 0)
+    return cli::Failed(context, "import failed, the store is as it was: " +
+                                    phonehost::LatestStoreFailure());
   std::fprintf(context.err, "imported %s into %s, and %s\n",
-               cli::Counted(static_cast<long>(rows.size() - records), "item").c_str(),
+               cli::Counted(static_cast<long>(items.size()), "item").c_str(),
                cli::Counted(static_cast<long>(sections.size()), "section").c_str(),
-               cli::Counted(static_cast<long>(records), "record row").c_str());
+               cli::Counted(static_cast<long>(records.size()), "record row").c_str());
   return cli::kDone;
 }
 PS_CLI_COMMAND("import", "[FILE]", "set and save the items of an export", RunImport);
