@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/KernelSyncs.h"
 #include "bench/RatioReporter.h"
 #include "host/phonehost.h"
 #include "host/store/backend.h"
@@ -128,6 +129,7 @@ void BM_SaveAfterOneSet(benchmark::State& state) {
   ACCOUNT_DATA data = SampleAccount();
   CAccountSetting::GetInstance()->SetAccountData(0, &data);
   const long syncs_before = phonehost::SyncCount();
+  const long kernel_before = KernelSyncs();
   int round = 0;
   for (auto _ : state) {
     cfg_set_int(0, 32, ++round);
@@ -136,6 +138,9 @@ void BM_SaveAfterOneSet(benchmark::State& state) {
   state.counters["fsyncs_per_save"] = benchmark::Counter(
       static_cast<double>(phonehost::SyncCount() - syncs_before) /
       static_cast<double>(state.iterations()));
+  // What the kernel is asked for, the directory syncs included.
+  state.counters["kernel_syncs_per_save"] = benchmark::Counter(
+      static_cast<double>(KernelSyncs() - kernel_before) / static_cast<double>(state.iterations()));
 }
 
 // One set and a save in a section of `range(0)` items: what a save costs as the section grows.
