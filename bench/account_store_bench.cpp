@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -199,7 +200,8 @@ void BM_GetAccountDataAfterChange(benchmark::State& state) {
     ++round;
     if (where == 0) cfg_set_int(17, 2, round);
     if (where == 1) cfg_set_int(0, 32, round);
-    if (where == 2) other->Set(0, 32, std::to_string(round));
+    // From a thread of its own, so that this thread's cache sees it as another process's.
+    if (where == 2) std::thread([&] { other->Set(0, 32, std::to_string(round)); }).join();
     timespec start, end;
     clock_gettime(CLOCK_MONOTONIC, &start);
     CAccountSetting::GetInstance()->GetAccountData(0, &data);

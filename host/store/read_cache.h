@@ -6,6 +6,7 @@
 #define HOST_STORE_READ_CACHE_H
 
 #include <stddef.h>
+#include <limits.h>
 #include <stdint.h>
 
 #include <string>
@@ -62,6 +63,9 @@ struct ReadCache {
   // are read one by one until it changes.
   int long_section = 0;
   uint64_t long_version = 0;
+  // The section last copied whole, under any version: small enough that its next miss reads
+  // all of it at once.
+  int copied_section = INT_MIN;
 };
 
 // A plain pointer in static TLS (the host is loaded with the process): the hot path reads it

@@ -557,12 +557,13 @@ class SqliteBackend : public StoreBackend {
       slot.Fill(key, 0, false, std::string_view());
       return &slot;
     }
-    // A second item of one section missing under one version: the section changed (in
-    // another process, or a power cycle) and its reader goes on reading it; one statement
-    // brings all of it.
+    // A second item of one section missing under one version, or a miss in the section this
+    // thread last copied whole: the section changed (in another process, or a power cycle)
+    // and its reader goes on reading it; one statement brings all of it.
     const bool whole_section =
-        version != 0 && cache.missed_version == version &&
-        store::SectionOf(cache.missed_key) == section &&
+        version != 0 &&
+        ((cache.missed_version == version && store::SectionOf(cache.missed_key) == section) ||
+         cache.copied_section == section) &&
         !(cache.long_version == version && cache.long_section == section);
     cache.missed_key = key;
     cache.missed_version = version;
@@ -621,6 +622,7 @@ class SqliteBackend : public StoreBackend {
     cache->section.items.swap(items);
     cache->section.section = section;
     cache->section.version = version;
+    cache->copied_section = section;
     return 1;
   }
 
