@@ -70,8 +70,9 @@ const VerbDetail kDetails[] = {
      "secrets as the store does: keep the file private. Changes nothing.\n",
      "export > settings.txt\n"},
     {"import",
-     "Sets and saves the items of an export and writes its record rows. One bad line imports\n"
-     "nothing. Into an empty home it reproduces the exported one.\n",
+     "Sets and saves the items of an export and writes its record rows, in one step: one bad\n"
+     "line, a failure or a kill imports nothing. Into an empty home it reproduces the exported\n"
+     "one.\n",
      "import settings.txt\n"},
     {"powercycle",
      "Simulates a reboot: the live area starts afresh from the saved one, so unsaved changes\n"
