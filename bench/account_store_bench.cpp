@@ -354,6 +354,7 @@ BENCHMARK(BM_GetAccountDataAfterChange)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Args({1, 2})
+    ->Iterations(20000)  // the untimed change costs far more than the timed read
     ->UseManualTime();
 BENCHMARK(BM_SqliteBaseline_Get);
 BENCHMARK(BM_SetAccountData)->ArgName("sqlite")->Arg(0)->Arg(1);
@@ -378,14 +379,14 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("SQLite getter vs in-memory getter", "BM_GetAccountData/sqlite:1",
                       "BM_GetAccountData/sqlite:0");
   reporter.PrintRatio("SQLite getter after another section's change vs in-memory",
-                      "BM_GetAccountDataAfterChange/sqlite:1/change:0/manual_time",
-                      "BM_GetAccountDataAfterChange/sqlite:0/change:0/manual_time");
+                      "BM_GetAccountDataAfterChange/sqlite:1/change:0/iterations:20000/manual_time",
+                      "BM_GetAccountDataAfterChange/sqlite:0/change:0/iterations:20000/manual_time");
   reporter.PrintRatio("SQLite getter after its own change there vs in-memory",
-                      "BM_GetAccountDataAfterChange/sqlite:1/change:1/manual_time",
-                      "BM_GetAccountDataAfterChange/sqlite:0/change:1/manual_time");
+                      "BM_GetAccountDataAfterChange/sqlite:1/change:1/iterations:20000/manual_time",
+                      "BM_GetAccountDataAfterChange/sqlite:0/change:1/iterations:20000/manual_time");
   reporter.PrintRatio("SQLite getter after another connection's change there",
-                      "BM_GetAccountDataAfterChange/sqlite:1/change:2/manual_time",
-                      "BM_GetAccountDataAfterChange/sqlite:0/change:1/manual_time");
+                      "BM_GetAccountDataAfterChange/sqlite:1/change:2/iterations:20000/manual_time",
+                      "BM_GetAccountDataAfterChange/sqlite:0/change:1/iterations:20000/manual_time");
   reporter.PrintRatio("save after one set, 10,000 vs 10 items", "BM_SaveInSectionOf/10000",
                       "BM_SaveInSectionOf/10");
   reporter.PrintRatio("in-memory getter vs std::map look-ups", "BM_GetAccountData/sqlite:0",

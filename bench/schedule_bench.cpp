@@ -334,6 +334,7 @@ BENCHMARK(BM_ScheduleListBySourceAfterChange)
     ->Args({0, 10000})
     ->Args({1, 1000})
     ->Args({1, 10000})
+    ->Iterations(200)  // the untimed change reads the whole list too
     ->UseManualTime();
 
 BENCHMARK(BM_ScheduleListBySource)
@@ -436,11 +437,11 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("list by source, 10,000 vs 1,000 rules, SQLite",
                       "BM_ScheduleListBySource/1/10000", "BM_ScheduleListBySource/1/1000");
   reporter.PrintRatio("list after a change, 10,000 vs 1,000 rules, memory",
-                      "BM_ScheduleListBySourceAfterChange/0/10000/manual_time",
-                      "BM_ScheduleListBySourceAfterChange/0/1000/manual_time");
+                      "BM_ScheduleListBySourceAfterChange/0/10000/iterations:200/manual_time",
+                      "BM_ScheduleListBySourceAfterChange/0/1000/iterations:200/manual_time");
   reporter.PrintRatio("list after a change, 10,000 vs 1,000 rules, SQLite",
-                      "BM_ScheduleListBySourceAfterChange/1/10000/manual_time",
-                      "BM_ScheduleListBySourceAfterChange/1/1000/manual_time");
+                      "BM_ScheduleListBySourceAfterChange/1/10000/iterations:200/manual_time",
+                      "BM_ScheduleListBySourceAfterChange/1/1000/iterations:200/manual_time");
   benchmark::Shutdown();
   return 0;
 }

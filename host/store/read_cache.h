@@ -63,7 +63,7 @@ struct ReadCache {
   // are read one by one until it changes.
   int long_section = 0;
   uint64_t long_version = 0;
-  // The section last copied whole, under any version: small enough that its next miss reads
+  // The section last copied whole, under any version, when it was short: its next miss reads
   // all of it at once.
   int copied_section = INT_MIN;
 };

@@ -16,6 +16,7 @@
 // live moves it. Checking it is one load from shared memory, no system call.
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <string.h>
@@ -619,10 +620,12 @@ class SqliteBackend : public StoreBackend {
       return 0;
     }
     if (rc != SQLITE_DONE) return Fail("read");
+    // Only a section of a record's size is read whole at its first miss next time: a reader
+    // of one item of a longer section would pay for all of it.
+    cache->copied_section = items.size() <= kSectionFirstMissLimit ? section : INT_MIN;
     cache->section.items.swap(items);
     cache->section.section = section;
     cache->section.version = version;
-    cache->copied_section = section;
     return 1;
   }
 
@@ -953,6 +956,7 @@ class SqliteBackend : public StoreBackend {
   static_assert((kSerialSlots + 1) * sizeof(uint64_t) <= kSerialMap, "serials fit the map");
   // A section longer than this is read item by item: its copy would cost more than it saves.
   static constexpr size_t kSectionCopyLimit = 1024;
+  static constexpr size_t kSectionFirstMissLimit = 64;
   static_assert(__atomic_always_lock_free(sizeof(uint64_t), 0),
                 "the change serial is shared between processes: its atomics must not lock");
 
