@@ -7,10 +7,15 @@
 #include "settings/GeneralSetting.h"
 #include "platform/dial_records.h"
 
+// The host's control callback: message, param1, param2, data, length.
 typedef int (*CONTROL_CALLBACK_T)(unsigned int, unsigned int, unsigned int, void*, int);
 
+// The version banner, the control callback, the general settings (section 26 and others) and
+// the dial rules. Operations run on the caller's thread and take no lock.
 class PS_EXPORT CSetting {
  public:
+  // The process-wide object, made while the library loads; GetInstance answers it (a fresh
+  // one after ReleaseInstance destroyed it). Neither locks: callers do not race them.
   static CSetting* instance;
   static CSetting* GetInstance();
   static void ReleaseInstance();
@@ -47,6 +52,7 @@ class PS_EXPORT CSetting {
   // 0, or -1 for a null pointer (logged where noted).
   int GetHotDeskingConfigs(HOT_DESKING_CONFIGS* configs);  // silent
   int GetDateDisplayMode(int* mode);                       // logged
+  // Writes the date display mode (26/768) and saves 26, without a broadcast.
   void SetDateDisplayMode(int mode);
   // The store's fresh list (null when empty) goes to the caller, who frees every node.
   int GetAllDsskey(KEY_INFO_LIST_T** list);
@@ -59,6 +65,7 @@ class PS_EXPORT CSetting {
   // Silent on null; the setter does not save section 16.
   int GetAutopRebootSched(AUTOP_REBOOT_SCHEDULE_DATA_T* data);
   int SetAutopRebootSched(AUTOP_REBOOT_SCHEDULE_DATA_T* data);
+  // The input idle settings; 0, or -1 silently for a null record.
   int GetInputIdleData(SETTING_INPUTIDLE* data);
 
   // The key volume, 0 to 15 (8 when the store holds anything else).
@@ -87,6 +94,7 @@ class PS_EXPORT CSetting {
   int DelDialNowRule(DIALNOW_DATA_T* rule);
   int DelDialReplaceRule(DIALREPLACE_DATA_T* rule);
 
+  // The callback Init kept; null until then.
   CONTROL_CALLBACK_T control_callback = nullptr;
 };
 

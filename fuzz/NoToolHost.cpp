@@ -1,20 +1,9 @@
-// What the tool's record verbs name beyond the sources a fuzz target includes: the store probe
-// finds nothing (so a fuzzed `reset` is refused, writing nothing), and a removal, which only a
-// probe's answer leads to, is a fault of the target.
+// What the tool's record verbs name beyond the sources a fuzz target includes: a removal of a
+// live item, which only a `reset` of a record with item rows leads to (the fuzzed record has
+// none, so its reset is refused, writing nothing), is a fault of the target.
 #include <stdlib.h>
 
 #include "host/store.h"
-#include "tools/phonesetting/verbs/Describe.h"
-
-namespace cli {
-
-std::map<std::string, std::pair<std::string, std::string>> ProbeFields(const RecordDescription&,
-                                                                       int, std::string* why) {
-  *why = "no store probe in a fuzz target";
-  return {};
-}
-
-}  // namespace cli
 
 namespace phonehost {
 

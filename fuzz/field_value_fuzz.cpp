@@ -10,6 +10,7 @@
 
 #include "tools/phonesetting/command/Command.cpp"
 #include "tools/phonesetting/output/Json.cpp"
+#include "tools/phonesetting/records/Description.cpp"
 #include "tools/phonesetting/records/Records.cpp"
 
 namespace {
@@ -44,7 +45,7 @@ const cli::RecordDescription kFake = {
 const std::vector<cli::Leaf>& Leaves() {
   static const std::vector<cli::Leaf> leaves = [] {
     std::vector<cli::Leaf> all;
-    cli::Flatten(kFake.fields, 0, "", &all);
+    cli::Flatten(cli::FieldsOf(kFake), 0, "", &all);
     return all;
   }();
   return leaves;

@@ -8,7 +8,7 @@
 
 #include <initializer_list>
 
-#include "settings/KeyMap.h"
+#include "settings/tables/KeyMap.h"
 
 namespace keys = ps::keys;
 

@@ -79,7 +79,6 @@ struct ListRow {
 
 // Registered kinds, by store kind; null when unknown.
 const ListKind* FindListKind(const std::string& store_kind);
-std::vector<const ListKind*> ListKinds();
 // Index of the column named `name`, -1 when there is none.
 int ColumnIndex(const ListKind& kind, const std::string& name);
 

@@ -47,8 +47,7 @@ CardScheduleRow CardScheduleFrom(const ListRow& row);
 // the store failed; *error then holds one line.
 int AddRelaySchedule(const RelayScheduleRow& row, std::string* error);
 int AddCardSchedule(const CardScheduleRow& row, std::string* error);
-// -1 when there is no schedule with that id.
-int RemoveRelaySchedule(int id);
+// -1 when there is no schedule with that id (relay schedules go through their list kind).
 int RemoveCardSchedule(int id);
 // Every schedule the store holds, by id. Records that do not read as a row are left out
 // with one log line.

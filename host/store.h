@@ -64,6 +64,11 @@ std::string StoreOpenError();
 // before the host has set itself up, from a pre-init hook; a process that cannot run code
 // before its store opens sets PHONESETTING_OPEN_ERRORS=caller in its environment instead.
 void ReportStoreOpenErrorMyself();
+// A set (or removal) that failed leaves its section's record half written: the section's
+// saves fail (-1, one log line naming the section and item) until that item is set again,
+// the section is reverted (a revert calls this, for the section or one item), or live starts
+// afresh (a power cycle, a factory reset). Kept by the process that met the failure.
+void ForgetFailedSets(int section, int item = -1);
 // Store calls of this process that failed so far (each logged once), and the latest one's
 // text. A caller whose library call cannot report a failure (a setter that answers 0 whatever
 // the store did) compares the count before and after.

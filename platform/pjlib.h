@@ -16,10 +16,12 @@
 extern "C" {
 #endif
 
+// pjlib's status, boolean and size types.
 typedef int pj_status_t;
 typedef int pj_bool_t;
 typedef size_t pj_size_t;
 
+// pjlib's success status and boolean values.
 #define PJ_SUCCESS 0
 #define PJ_TRUE 1
 #define PJ_FALSE 0
@@ -31,6 +33,7 @@ typedef size_t pj_size_t;
 #define PJ_ENOMEM (PJ_ERRNO_START_STATUS + 7)
 #define PJ_ENOTSUP (PJ_ERRNO_START_STATUS + 12)
 
+// Longest object (pool, thread) name pjlib keeps, with its terminator.
 #define PJ_MAX_OBJ_NAME 32
 
 // Room for the record of a thread that pjlib did not create (pj_thread_register).
@@ -40,12 +43,14 @@ typedef long pj_thread_desc[PJ_THREAD_DESC_SIZE];
 // Thread creation flag: start suspended (not supported by this subset).
 #define PJ_THREAD_SUSPENDED 1
 
+// Opaque pjlib objects: a memory pool, a thread, a pool factory (defined below).
 typedef struct pj_pool_t pj_pool_t;
 typedef struct pj_thread_t pj_thread_t;
 typedef struct pj_pool_factory pj_pool_factory;
 
 // Called when a pool cannot grow any more.
 typedef void pj_pool_callback(pj_pool_t* pool, pj_size_t size);
+// A thread's entry point; its result ends the thread.
 typedef int pj_thread_proc(void* arg);
 
 // How a pool factory gets and gives back memory blocks.
@@ -56,6 +61,7 @@ typedef struct pj_pool_factory_policy {
   unsigned flags;
 } pj_pool_factory_policy;
 
+// Makes and releases pools under its policy; pj_caching_pool is the one the library uses.
 struct pj_pool_factory {
   pj_pool_factory_policy policy;
   pj_pool_t* (*create_pool)(pj_pool_factory* factory, const char* name, pj_size_t initial_size,
@@ -80,6 +86,7 @@ typedef struct pj_caching_pool {
 // Blocks from malloc and free.
 extern pj_pool_factory_policy pj_pool_factory_default_policy;
 
+// Initialises pjlib for the process; PJ_SUCCESS, also when it already was.
 pj_status_t pj_init(void);
 
 // (Re)initialises a caching pool. Pools made before a re-initialisation stay valid and may

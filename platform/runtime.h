@@ -15,9 +15,12 @@ void rl_log_err(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void rl_log_info(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void rl_log_debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The runtime's opaque mutex handle.
 typedef struct rl_mutex rl_mutex;
 // A non-recursive mutex; null when none could be made.
 rl_mutex* rl_mutex_create(void);
+// Lock, unlock and destroy a mutex from rl_mutex_create: 0, or -1 for a null handle or a
+// failed call (destroying a mutex in use among them).
 int rl_mutex_lock(rl_mutex* mutex);
 int rl_mutex_unlock(rl_mutex* mutex);
 int rl_mutex_destory(rl_mutex* mutex);
@@ -50,12 +53,14 @@ int rl_file_size(const char* path);
 // Releases a list node handed out by the store.
 void rl_free(void* pointer);
 
+// Unbounded copies, as strcpy and strncpy: the caller sizes `destination`.
 char* rl_strcpy(char* destination, const char* source);
 char* rl_strncpy(char* destination, const char* source, size_t count);
 // Bounded copy and append: never write past `size` bytes, always terminate when size > 0.
 // 0 when the whole source fitted, -1 when it was cut or an argument is null.
 int rl_strcpy_s(char* destination, size_t size, const char* source);
 int rl_strcat_s(char* destination, size_t size, const char* source);
+// As strcmp, strlen and strstr, a null text read as empty (strstr: null for a null haystack).
 int rl_strcmp(const char* a, const char* b);
 size_t rl_strlen(const char* text);
 char* rl_strstr(const char* haystack, const char* needle);
@@ -63,6 +68,7 @@ char* rl_strstr(const char* haystack, const char* needle);
 int rl_str_isempty(const char* text);
 // Trims blanks at both ends, in place; returns `text`.
 char* rl_strtrim(char* text);
+// As memcpy and memset.
 void* rl_memcpy(void* destination, const void* source, size_t count);
 void* rl_memset(void* destination, int byte, size_t count);
 

@@ -41,6 +41,7 @@ typedef struct CFG_XML_SOFTKEY_T {
   char uri[256];
 } CFG_XML_SOFTKEY_T;
 
+// A TextScreen page: title, text, beep and time-out, and its soft keys.
 typedef struct CFG_TEXT_SCREEN_OBJECT {
   int32_t beep;     // 1: beep when shown
   int32_t timeout;  // seconds, 0 none
@@ -51,12 +52,14 @@ typedef struct CFG_TEXT_SCREEN_OBJECT {
   char reserved[264];
 } CFG_TEXT_SCREEN_OBJECT;
 
+// One item of a TextMenu page: its prompt, the URI it opens and its selection value.
 typedef struct CFG_XML_MENU_ITEM_T {
   char prompt[64];
   char uri[256];
   char selection[32];
 } CFG_XML_MENU_ITEM_T;
 
+// A TextMenu page: its items, the default one, and its soft keys.
 typedef struct CFG_TEXT_MENU_OBJECT {
   int32_t beep;
   int32_t timeout;
@@ -69,11 +72,13 @@ typedef struct CFG_TEXT_MENU_OBJECT {
   char reserved[644];
 } CFG_TEXT_MENU_OBJECT;
 
+// One entry of a Directory page: a name and its numbers.
 typedef struct CFG_XML_DIRECTORY_ENTRY_T {
   char name[128];
   char numbers[CFG_XML_DIRECTORY_NUMBER_MAX][64];
 } CFG_XML_DIRECTORY_ENTRY_T;
 
+// A Directory page: its entries and its soft keys.
 typedef struct CFG_XML_BROWSER_DIRECTORY_STR {
   char title[128];
   int32_t beep;
@@ -93,6 +98,7 @@ typedef struct CFG_XML_INPUT_FIELD_T {
   char default_value[128];
 } CFG_XML_INPUT_FIELD_T;
 
+// An InputScreen page: the URL its answers go to, its input fields and its soft keys.
 typedef struct CFG_XML_BROWSER_INPUT_SCREEN_STR {
   int32_t beep;
   int32_t timeout;
@@ -106,6 +112,7 @@ typedef struct CFG_XML_BROWSER_INPUT_SCREEN_STR {
   char reserved[700];
 } CFG_XML_BROWSER_INPUT_SCREEN_STR;
 
+// An Event page (or an event acknowledgement): status, name, data and URI.
 typedef struct CFG_XML_BROWSER_EVENT_STR {
   char name[64];
   char data[256];
@@ -114,6 +121,7 @@ typedef struct CFG_XML_BROWSER_EVENT_STR {
   char reserved[188];
 } CFG_XML_BROWSER_EVENT_STR;
 
+// An Execute page: the URIs to run in order, and whether to beep.
 typedef struct CFG_XML_BROWSER_EXECUTE_STR {
   int32_t beep;
   int32_t item_count;

@@ -16,7 +16,7 @@
 #include "platform/transfer.h"
 #include "platform/urlcheck.h"
 #include "remote/StrReplace.h"
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 
 PS_LAYOUT_SIZE(AUTOP_STR, 561);
 PS_LAYOUT_FIELD(AUTOP_STR, server_url, 0, 256);

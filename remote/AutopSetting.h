@@ -29,8 +29,12 @@ typedef struct AUTOP_CUSTOMED_PARAMS_LIST_T {
   char reserved_640[68];
 } AUTOP_CUSTOMED_PARAMS_LIST_T;
 
+// Auto-provisioning settings (section 16), the staged custom parameters and the redirect
+// service. Runs on the caller's thread without a lock; the redirect calls block on the transfer.
 class PS_EXPORT CAutopSetting {
  public:
+  // The process-wide object, made while the library loads; GetInstance answers it (a fresh
+  // one after ReleaseInstance destroyed it). Neither locks: callers do not race them.
   static CAutopSetting* instance;
   static CAutopSetting* GetInstance();
   static void ReleaseInstance();
@@ -52,6 +56,7 @@ class PS_EXPORT CAutopSetting {
   // Commits the staged parameters, keeping the previous ones in items 1280 to 1284. Always 0.
   int SaveAutopCustomData();
 
+  // The run type and running state the provisioning client keeps here; never stored.
   void SetAutopRunType(int type);
   int GetAutopRunType();
   void SetAutopRunningState(int state);
@@ -67,6 +72,7 @@ class PS_EXPORT CAutopSetting {
   // Cuts `text` at its first carriage return or line feed; null for a null text.
   char* StrTrimCRLF(char* text);
 
+  // The parameters staged by SetAutopCustomData until SaveAutopCustomData commits them.
   AUTOP_CUSTOMED_PARAMS_LIST_T custom_params;
   // Kept for the provisioning client in memory only; nothing here interprets them.
   int32_t run_type;

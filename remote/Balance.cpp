@@ -10,19 +10,12 @@
 #include <mutex>
 #include <vector>
 
-#include "frame/LayoutChecks.h"
 #include "platform/pjlib.h"
 #include "platform/runtime.h"
 #include "platform/transfer.h"
 #include "remote/PjWorker.h"
 #include "remote/StrReplace.h"
-#include "settings/Binding.h"
-#include "settings/PhoneSetting.h"
-
-PS_LAYOUT_SIZE(BALANCE_STR, 132);
-PS_LAYOUT_FIELD(BALANCE_STR, balance, 0, 4);
-PS_LAYOUT_FIELD(BALANCE_STR, server, 4, 64);
-PS_LAYOUT_FIELD(BALANCE_STR, pin, 68, 64);
+#include "settings/tables/Binding.h"
 
 int g_account_balance = 0;
 char g_szLastUrl[256] = {0};
@@ -116,35 +109,29 @@ void ForgetWorkerPool(void* copy, pj_pool_t** pool) {
 
 }  // namespace
 
-int CPhoneSetting::GetBalance(BALANCE_STR* data) {
-  if (data == nullptr) {
-    rl_log_err("%s failed, input is NULL.", "GetBalance");
+namespace ps {
+
+int BalanceQueryUrl(const char* server, size_t server_width, const char* pin, size_t pin_width,
+                    char (&url)[kBalanceUrlSize], const char* operation) {
+  if (!IsHostAndPort(server, server_width)) {
+    rl_log_err("%s failed, the server is not a host[:port].", operation);
     return -1;
   }
-  if (rl_str_isempty(data->server) == 1 || rl_str_isempty(data->pin) == 1) return -1;
-  if (!IsHostAndPort(data->server, sizeof(data->server))) {
-    rl_log_err("%s failed, the server is not a host[:port].", "GetBalance");
-    return -1;
-  }
-  char pin[kUrlSize];
-  char url[kUrlSize];
+  char encoded[kBalanceUrlSize];
   memset(url, 0, sizeof(url));
   int length = -1;
-  if (EncodePin(data->pin, sizeof(data->pin), pin, sizeof(pin)))
-    length = snprintf(url, sizeof(url), "http://%s/ASPNET2/GetClientBalance.ashx?pin=%s",
-                      data->server, pin);
+  if (EncodePin(pin, pin_width, encoded, sizeof(encoded)))
+    length = snprintf(url, sizeof(url), "http://%s/ASPNET2/GetClientBalance.ashx?pin=%s", server,
+                      encoded);
   if (length < 0 || length >= static_cast<int>(sizeof(url))) {
     // A cut URL would ask about another PIN.
-    rl_log_err("%s failed, the query url is too long.", "GetBalance");
+    rl_log_err("%s failed, the query url is too long.", operation);
     return -1;
   }
-  if (CreatBalanceThread(url) != 0) {
-    rl_log_err("%s: Create thread failed!", "GetBalance");
-    return -1;
-  }
-  data->balance = __atomic_load_n(&g_account_balance, __ATOMIC_SEQ_CST);
   return 0;
 }
+
+}  // namespace ps
 
 int CreatBalanceThread(const char* url) {
   if (url == nullptr) return -1;

@@ -4,14 +4,9 @@
 #define REMOTE_BALANCE_H
 
 #include "frame/Export.h"
-#include "platform/types.h"
+#include <stddef.h>
 
-// The caller's record of CPhoneSetting::GetBalance.
-typedef struct BALANCE_STR {
-  int32_t balance;  // out: the balance as last fetched
-  char server[64];  // in: host[:port] of the balance server
-  char pin[64];     // in: the account's PIN, read up to its terminator
-} BALANCE_STR;
+#include "platform/types.h"
 
 // The balance of the last successful query; 0 again when a query for another URL starts.
 PS_EXPORT extern int g_account_balance;
@@ -27,6 +22,14 @@ PS_EXPORT int CreatBalanceThread(const char* url);
 PS_EXPORT int GetBalanceData_Thread(void* arg);
 
 namespace ps {
+
+constexpr size_t kBalanceUrlSize = sizeof(g_szLastUrl);
+
+// The query URL of a server (host or host:port, nothing else) and a PIN (percent-encoded),
+// each read within its width. -1, after one error line naming `operation`, for another
+// server or a URL that does not fit.
+int BalanceQueryUrl(const char* server, size_t server_width, const char* pin, size_t pin_width,
+                    char (&url)[kBalanceUrlSize], const char* operation);
 
 // Workers started and not yet ended, with their pools (for tests).
 int BalanceWorkersRunning();

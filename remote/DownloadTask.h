@@ -7,6 +7,7 @@
 #include "platform/runtime.h"
 #include "platform/transfer.h"
 
+// Told, without arguments, that a worker has ended.
 typedef void (*DOWNLOAD_FINISHED_NOTIFY_T)(void);
 
 // Task states, as the status queries report them (-1 there: no such task).
@@ -41,8 +42,10 @@ struct DOWNLOAD_CACHE_LIMIT_T {
   int32_t max_tasks;
   int32_t max_bytes;
 };
+// The cache classes, the tasks held at most, and each class's count and byte limits.
 inline constexpr int kDownloadTaskTypes = 4;
 inline constexpr int kDownloadMaxTasks = 10;
+// Per cache class 0..3: the tasks and the bytes of finished files it may keep.
 inline constexpr DOWNLOAD_CACHE_LIMIT_T kDownloadCacheLimits[kDownloadTaskTypes] = {
     {10, 204800}, {5, 512000}, {1, 102400}, {0, 0}};
 
@@ -50,8 +53,11 @@ namespace ps {
 class PjPoolKeeper;
 }
 
+// Background downloads, one detached pjlib worker per started task. The task list and task
+// fields are under task_mutex, one transfer at a time under download_mutex; never both held.
 class PS_EXPORT CDownloadTaskManager {
  public:
+  // The process-wide object, null until the first GetInstance.
   static CDownloadTaskManager* instance;
   // Made on first use, not at load.
   static CDownloadTaskManager* GetInstance();
@@ -89,6 +95,7 @@ class PS_EXPORT CDownloadTaskManager {
   // 0 when the task has a pool afterwards.
   int PJInitForDownload(DOWNLOAD_TASK_T* task);
 
+  // The runtime's uptime in seconds.
   int GetUpTimeNow();
   // Deletes the file at `path`, when there is one; never through a shell.
   void RemoveFile(const char* path);
@@ -96,6 +103,7 @@ class PS_EXPORT CDownloadTaskManager {
   // The worker of one task; `arg` is a copy of its list node, which the worker owns.
   static int DownloadThreadFun(void* arg);
 
+  // The two mutexes and the finished notification, as held.
   rl_mutex* GetTaskMutex();
   rl_mutex* GetTaskDownloadMutex();
   DOWNLOAD_FINISHED_NOTIFY_T GetTaskFinishedClearNotifyFunc();
@@ -105,6 +113,7 @@ class PS_EXPORT CDownloadTaskManager {
   // Workers started and not yet done with their task. REQUIRES: task_mutex held.
   int RunningWorkers() const;
 
+  // The task list (oldest first), the pool factory, the two mutexes and the notification.
   DOWNLOAD_TASK_LIST_ITEM_T* task_list;
   pj_caching_pool caching_pool;
   rl_mutex* task_mutex;

@@ -16,8 +16,12 @@ typedef struct DOWNLOAD_URL_ITEM_T {
   struct DOWNLOAD_URL_ITEM_T* next;
 } DOWNLOAD_URL_ITEM_T;
 
+// XML browser pages: fetches on detached pjlib workers (one lock over the pending URLs), then
+// parsing and copying out on the caller's thread.
 class PS_EXPORT CXmlBrowser {
  public:
+  // The process-wide object, made while the library loads; GetInstance answers it (a fresh
+  // one after ReleaseInstance destroyed it). Neither locks: callers do not race them.
   static CXmlBrowser* instance;
   static CXmlBrowser* GetInstance();
   static void ReleaseInstance();

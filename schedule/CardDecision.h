@@ -1,8 +1,9 @@
 // How the card schedule engine decides, in one place: the engine runs these, and tools that
-// explain its answers (phonesetting's `card check`) run the very same code.
+// explain its answers (phonesetting's `card check`, `card next`) run the very same code.
 #ifndef SCHEDULE_CARDDECISION_H
 #define SCHEDULE_CARDDECISION_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "common/Text.h"
@@ -63,6 +64,36 @@ inline bool WindowAdmits(const Window& window, const PARSED_TIME_T& now) {
   const int minute = now.hour * 60 + now.minute;
   return minute >= window.start_hour * 60 + window.start_minute &&
          minute <= window.end_hour * 60 + window.end_minute;
+}
+
+// One schedule's answer at `now` by the test its mode runs: the dates, then the weekday mask,
+// then the window. A weekdays-only schedule without a mask passes at once, window unseen.
+inline bool ScheduleAdmits(const CARD_SCHEDULE_T& schedule, const PARSED_TIME_T& now) {
+  const Test test = TestOf(schedule.schedule_mode);
+  if (test == Test::kNone) return false;
+  if (test == Test::kDate && !DatesAdmit(schedule, now)) return false;
+  if (test == Test::kWeek && schedule.week_mask == 0) return true;
+  if (test != Test::kTime && !WeekdayAdmits(schedule, now)) return false;
+  return WindowAdmits(ReadWindow(schedule), now);
+}
+
+// A key's status: always allowed, never allowed; any other value is allowed by schedule.
+constexpr int32_t kAlwaysAllowed = 0;
+constexpr int32_t kNeverAllowed = 2;
+constexpr size_t kKeySchedules = 32;
+
+// A presented key's answer at `now` over the card schedules of the list from `head` (null
+// when the store has none): its status, else whether a schedule it names (up to its first
+// 0, at most 32) admits `now`.
+inline bool KeyAdmits(const DOOR_KEY_T& key, const CARD_SCHEDULE_T* head,
+                      const PARSED_TIME_T& now) {
+  if (key.card_status == kNeverAllowed) return false;
+  if (key.card_status == kAlwaysAllowed) return true;
+  for (const CARD_SCHEDULE_T* schedule = head; schedule != nullptr; schedule = schedule->next)
+    for (size_t i = 0; i < kKeySchedules && key.schedule_ids[i] != 0; ++i)
+      if (key.schedule_ids[i] == schedule->schedule_id && ScheduleAdmits(*schedule, now))
+        return true;
+  return false;
 }
 
 }  // namespace card_decision

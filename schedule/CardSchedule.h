@@ -9,6 +9,8 @@
 // search fetches a fresh copy of the card schedules and gives it back before answering.
 class PS_EXPORT CCardSchedule {
  public:
+  // The process-wide object, made while the library loads; GetInstance answers it (a fresh
+  // one after ReleaseInstance destroyed it). Neither locks: callers do not race them.
   static CCardSchedule* instance;
   static CCardSchedule* GetInstance();
   static void ReleaseInstance();

@@ -1,20 +1,84 @@
-// How the relay schedule engine decides, in one place: the engine runs these, and tools that
-// explain its answers (phonesetting's `relay status`) run the very same code.
+// How the relay schedule engine loads and decides, in one place: the engine runs these, and
+// tools that explain its answers (phonesetting's `relay status`, `relay next`) run the very
+// same code over what they read, without the engine's write-back or its clock.
 #ifndef SCHEDULE_RELAYDECISION_H
 #define SCHEDULE_RELAYDECISION_H
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include <vector>
 
 #include "common/Text.h"
 #include "platform/runtime.h"
+#include "platform/store_records.h"
 #include "schedule/RelaySchedule.h"
 #include "schedule/ScheduleText.h"
 
 namespace ps {
 namespace relay_decision {
+
+// The engine's items, all in section 51: per local relay A, B, C and per cloud relay 0, 1,
+// its schedule enable and its schedule-id list.
+constexpr int kSection = 51;
+constexpr int kRelayEnableItem[3] = {541, 543, 545};
+constexpr int kRelayIdsItem[3] = {542, 544, 546};
+constexpr int kCloudEnableItem[2] = {547, 549};
+constexpr int kCloudIdsItem[2] = {548, 550};
+// Schedule sources in the store's list: the local relays' and the cloud relays'.
+constexpr int kLocalSource = -1;
+constexpr int kCloudSource = 0;
+constexpr size_t kIdsSize = 64;
+
+inline const SCHEDULE_LIST_NODE_T* FindNode(const SCHEDULE_LIST_NODE_T* head, int32_t id) {
+  for (const SCHEDULE_LIST_NODE_T* node = head; node != nullptr; node = node->next)
+    if (node->schedule_id == id) return node;
+  return nullptr;
+}
+
+// A node's rule: zero-filled, then its type and its texts, each cut to 63 characters.
+inline RELAY_SCHEDULE_T RuleFromNode(const SCHEDULE_LIST_NODE_T& node) {
+  RELAY_SCHEDULE_T rule;
+  memset(&rule, 0, sizeof(rule));
+  rule.schedule_type = node.schedule_type;
+  text::CopyBounded(rule.date_range, node.date_range);
+  text::CopyBounded(rule.week_days, node.week_days);
+  text::CopyBounded(rule.time_range, node.time_range);
+  return rule;
+}
+
+// What a rebuild loads for one relay from the store's schedule list (`head`, null when the
+// store has none): each id of `ids` in order, the rule of the first node that carries it.
+// A local relay's rebuilt list names exactly the rules loaded, so an id that no longer fits
+// its 63 characters is dropped with its rule; a cloud relay keeps no rebuilt list. Reads
+// nothing but the list: writing the rebuilt list back is the engine's step of its own.
+struct Load {
+  std::vector<RELAY_SCHEDULE_T> rules;
+  char rebuilt[kIdsSize];  // local relays only; "" for a cloud relay
+};
+
+// `visit(id, loaded)` hears of each id in turn and whether a rule was loaded for it.
+template <class Visit>
+Load LoadRules(const SCHEDULE_LIST_NODE_T* head, const char* ids, size_t capacity, bool cloud,
+               Visit visit) {
+  Load load;
+  load.rebuilt[0] = '\0';
+  schedule_text::ForEachId(ids, capacity, [&](int32_t id) {
+    const SCHEDULE_LIST_NODE_T* node = FindNode(head, id);
+    const bool loaded =
+        node != nullptr &&
+        (cloud || schedule_text::AppendId(load.rebuilt, sizeof(load.rebuilt), id));
+    if (loaded) load.rules.push_back(RuleFromNode(*node));
+    visit(id, loaded);
+  });
+  return load;
+}
+
+inline Load LoadRules(const SCHEDULE_LIST_NODE_T* head, const char* ids, size_t capacity,
+                      bool cloud) {
+  return LoadRules(head, ids, capacity, cloud, [](int32_t, bool) {});
+}
 
 inline int MinuteOfDay(const PARSED_TIME_T& now) { return now.hour * 60 + now.minute; }
 

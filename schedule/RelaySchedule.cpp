@@ -48,18 +48,16 @@ namespace decision = ps::relay_decision;
 const char kModule[] = "RelaySchedule";
 const char kBadRelayId[] = "%s-%s-%d, Relay ID %d does not need to exist\n";
 
-const int kSection = 51;
-// Per local relay A, B, C: its schedule enable item and its schedule-id list item.
-const int kRelayEnableItem[3] = {541, 543, 545};
-const int kRelayIdsItem[3] = {542, 544, 546};
-// Per cloud relay 0, 1.
-const int kCloudEnableItem[2] = {547, 549};
-const int kCloudIdsItem[2] = {548, 550};
+// The relays' items and schedule sources, shared with the tools that explain the answers.
+using decision::kCloudEnableItem;
+using decision::kCloudIdsItem;
+using decision::kCloudSource;
+using decision::kLocalSource;
+using decision::kRelayEnableItem;
+using decision::kRelayIdsItem;
+using decision::kSection;
 // Relay polarity: item 315 + relay; 0 means open drives level 1.
 const int kPolarityItemBase = 315;
-// Schedule sources in the store's list.
-const int kLocalSource = -1;
-const int kCloudSource = 0;
 
 const size_t kIdsSize = sizeof(static_cast<CRelaySchedule*>(nullptr)->relay_schedule_ids[0]);
 
@@ -78,22 +76,6 @@ class MutexGuard {
 // Copies a 64-byte text field that may lack its terminator, cut to 63 characters.
 void CopyField(char (&destination)[64], const char (&source)[64]) {
   ps::text::CopyBounded(destination, source);
-}
-
-RELAY_SCHEDULE_T RuleFromNode(const SCHEDULE_LIST_NODE_T& node) {
-  RELAY_SCHEDULE_T rule;
-  memset(&rule, 0, sizeof(rule));
-  rule.schedule_type = node.schedule_type;
-  CopyField(rule.date_range, node.date_range);
-  CopyField(rule.week_days, node.week_days);
-  CopyField(rule.time_range, node.time_range);
-  return rule;
-}
-
-const SCHEDULE_LIST_NODE_T* FindNode(const SCHEDULE_LIST_NODE_T* head, int32_t id) {
-  for (const SCHEDULE_LIST_NODE_T* node = head; node != nullptr; node = node->next)
-    if (node->schedule_id == id) return node;
-  return nullptr;
 }
 
 // The text fields of a rule, in the order a kept copy holds them.
@@ -293,22 +275,14 @@ void CRelaySchedule::ReloadLocalRelay(int relay, const char* function) {
 
   // Built off to the side and swapped in, so that a concurrent test sees the old rules or
   // the new ones, never a part of them.
-  std::vector<RELAY_SCHEDULE_T> rules;
-  char rebuilt[kIdsSize] = "";
-  text::ForEachId(work, sizeof(work), [&](int32_t id) {
-    const SCHEDULE_LIST_NODE_T* node = FindNode(head, id);
-    if (node == nullptr) return;
-    // A number that no longer fits the 63-character list is dropped with its rule, so that
-    // the list names exactly the rules loaded.
-    if (!text::AppendId(rebuilt, sizeof(rebuilt), id)) return;
-    rules.push_back(RuleFromNode(*node));
-  });
+  decision::Load load = decision::LoadRules(head, work, sizeof(work), false);
   {
     MutexGuard guard(&relay_mutex[relay]);
-    relay_schedules[relay].swap(rules);
-    memcpy(relay_schedule_ids[relay], rebuilt, sizeof(rebuilt));
+    relay_schedules[relay].swap(load.rules);
+    memcpy(relay_schedule_ids[relay], load.rebuilt, sizeof(load.rebuilt));
   }
-  cfg_set_string(kSection, kRelayIdsItem[relay], rebuilt);
+  // The write-back, a step of its own: a view of the rules loads without it.
+  cfg_set_string(kSection, kRelayIdsItem[relay], load.rebuilt);
   cfg_destroy_schedule_list(head);
 }
 
@@ -334,11 +308,8 @@ void CRelaySchedule::ReloadCloudRelaySchedule(int id) {
                __LINE__);
     return;
   }
-  std::vector<RELAY_SCHEDULE_T> rules;
-  text::ForEachId(work, sizeof(work), [&](int32_t number) {
-    const SCHEDULE_LIST_NODE_T* node = FindNode(head, number);
-    if (node != nullptr) rules.push_back(RuleFromNode(*node));
-  });
+  const std::vector<RELAY_SCHEDULE_T> rules =
+      decision::LoadRules(head, work, sizeof(work), true).rules;
   cfg_destroy_schedule_list(head);
 
   MutexGuard guard(&cloud_mutex);

@@ -27,12 +27,15 @@ typedef struct RELAY_SCHEDULE_T {
 // cloud relays 0 and 1. Tests read the local clock themselves; only reloads read the store.
 class PS_EXPORT CRelaySchedule {
  public:
+  // The process-wide object, made while the library loads; GetInstance answers it (a fresh
+  // one after ReleaseInstance destroyed it). Neither locks: callers do not race them.
   static CRelaySchedule* instance;
   static CRelaySchedule* GetInstance();
   static void ReleaseInstance();
 
   // Reads the relays' enables and id lists (section 51, items 541..546); loads no rules.
   CRelaySchedule();
+  // Gives back the rule caches and the mutexes.
   virtual ~CRelaySchedule();
 
   CRelaySchedule(const CRelaySchedule&) = delete;
@@ -72,13 +75,20 @@ class PS_EXPORT CRelaySchedule {
   int OpenDoorBySchedule(int relay);
   int CloseDoorBySchedule(int relay);
 
+  // The schedule enables of relays A, B, C (items 541, 543, 545) and of the two cloud relays
+  // (547, 549), as the constructor and ReloadCfg read them.
   int32_t relay_enable[3];
   int32_t cloud_relay_enable[2];
+  // Per relay, 1 at first and after OpenDoorBySchedule, 0 after CloseDoorBySchedule, which
+  // drives the relay only from 1.
   int32_t opened_by_schedule[3];
+  // Per relay, its schedule-id list as read ("3/7/12/"); the reloads rebuild from it.
   char relay_schedule_ids[3][64];
   char cloud_relay_schedule_ids[2][64];
+  // Per relay, the rules its id list names, in list order; written by the reloads.
   std::vector<RELAY_SCHEDULE_T> relay_schedules[3];
   std::vector<RELAY_SCHEDULE_T> cloud_relay_schedules[2];
+  // Guards the replacement of cloud_relay_schedules.
   pthread_mutex_t cloud_mutex;
   // Per local relay: guards relay_schedules and relay_schedule_ids, so that a test never walks
   // an array that a rebuild is replacing. Held only for the walk or the swap.

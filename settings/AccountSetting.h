@@ -28,6 +28,7 @@ typedef struct ACCOUNT_DATA {
   int32_t value_64;
 } ACCOUNT_DATA;
 
+// An account's hoteling settings, in the account's section.
 typedef struct HOTELING_DATA_T {
   int32_t enable;
   int32_t value_1091;
@@ -35,6 +36,7 @@ typedef struct HOTELING_DATA_T {
   char text_1090[64];
 } HOTELING_DATA_T;
 
+// An account's conference settings, in the account's section (read-only).
 typedef struct CONFERENCE_DATA_T {
   int32_t value_240;
   char text_241[64];
@@ -45,15 +47,22 @@ typedef struct HOTELING_STATUS_T {
   unsigned char bytes[68];
 } HOTELING_STATUS_T;
 
+// The two SIP accounts (sections 0 and 1), on the caller's thread without a lock; the
+// hoteling status records live in this object only.
 class PS_EXPORT CAccountSetting {
  public:
+  // The process-wide object, made while the library loads; GetInstance answers it (a fresh
+  // one after ReleaseInstance destroyed it). Neither locks: callers do not race them.
   static CAccountSetting* instance;
   static CAccountSetting* GetInstance();
   static void ReleaseInstance();
 
+  // Clears both hoteling status records.
   CAccountSetting();
+  // Nothing to give back.
   virtual ~CAccountSetting();
 
+  // The host's control messages need nothing from this class: always 0.
   int OnCtrlMessage(unsigned int message, unsigned int param1, unsigned int param2, void* data);
 
   // 0, or -1 (logged) for a null record or an index other than 0 and 1.
@@ -71,6 +80,7 @@ class PS_EXPORT CAccountSetting {
   int SetHotelingStatus(int index, HOTELING_STATUS_T* status);
   int GetConferenceData(int index, CONFERENCE_DATA_T* data);
 
+  // Per account, the record SetHotelingStatus copied in (zero at first).
   HOTELING_STATUS_T hoteling_status[2];
 };
 

@@ -1,5 +1,5 @@
 // Argument rows: one row at a time through the item-table engine.
-#include "settings/ArgumentRows.h"
+#include "settings/tables/ArgumentRows.h"
 
 namespace ps {
 namespace {

@@ -1,5 +1,5 @@
 // The item-table engine behind every record getter and setter: the out-of-line parts.
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -10,6 +10,7 @@
 // Every item below is in section 51 (door), except the device code (section 29, item 256).
 // Fields named value_N / text_N hold item N.
 
+// The door event actions: items 486 and 487.
 typedef struct DOORSETTING_EVENT_ACTION {
   int32_t value_486;
   int32_t value_487;
@@ -51,6 +52,7 @@ typedef struct DOORSETTING_DOOR_ACTION {
   char text_273[64];
 } DOORSETTING_DOOR_ACTION;
 
+// The relay network-event settings: items 336, 330, 331, 332.
 typedef struct DOORSETTING_DOOR_NETWORK_EVENT {
   int32_t value_336;
   int32_t value_330;
@@ -58,6 +60,7 @@ typedef struct DOORSETTING_DOOR_NETWORK_EVENT {
   int32_t value_332;
 } DOORSETTING_DOOR_NETWORK_EVENT;
 
+// The relay SIP-event settings: items 337, 333, 334, 335.
 typedef struct DOORSETTING_DOOR_SIP_EVENT {
   int32_t value_337;
   int32_t value_333;
@@ -65,6 +68,7 @@ typedef struct DOORSETTING_DOOR_SIP_EVENT {
   int32_t value_335;
 } DOORSETTING_DOOR_SIP_EVENT;
 
+// The card action: items 437, 436, 438, 439.
 typedef struct DOORSETTING_DOOR_CARD {
   int32_t value_437;
   int32_t value_436;
@@ -72,12 +76,14 @@ typedef struct DOORSETTING_DOOR_CARD {
   char text_439[512];
 } DOORSETTING_DOOR_CARD;
 
+// The cloud upload settings and their login: items 506, 507, 508.
 typedef struct DOORSETTING_CLOUD_UPLOAD {
   char text_506[128];
   char text_507[64];
   char text_508[64];
 } DOORSETTING_CLOUD_UPLOAD;
 
+// The heat data: items 430 to 434.
 typedef struct DOORSETTING_HEAT {
   int32_t value_430;
   int32_t value_431;  // default 30
@@ -86,10 +92,12 @@ typedef struct DOORSETTING_HEAT {
   int32_t value_434;  // default 1
 } DOORSETTING_HEAT;
 
+// The RTSP server setting: item 47.
 typedef struct DOORSETTING_RTSP_T {
   int32_t value_47;
 } DOORSETTING_RTSP_T;
 
+// The web relay and its login: items 90 to 93.
 typedef struct DOORSETTING_WEBRELAY {
   int32_t value_90;
   char text_91[64];
@@ -97,6 +105,7 @@ typedef struct DOORSETTING_WEBRELAY {
   char text_93[64];
 } DOORSETTING_WEBRELAY;
 
+// The TAVO device data: items 463, 462, 464; text_466 is the callers' own.
 typedef struct DOORSETTING_TAVO {
   char text_463[64];  // a dotted device number, "1.1.1.1.1" by default
   int32_t value_464;  // default 1
@@ -119,6 +128,8 @@ typedef struct DOORSETTING_PASSWORD {
 // for a null record or buffer without touching the store.
 class PS_EXPORT CDoorSetting {
  public:
+  // The process-wide object, made while the library loads; GetInstance answers it (a fresh
+  // one after ReleaseInstance destroyed it). Neither locks: callers do not race them.
   static CDoorSetting* instance;
   static CDoorSetting* GetInstance();
   static void ReleaseInstance();
@@ -126,10 +137,13 @@ class PS_EXPORT CDoorSetting {
   CDoorSetting() = default;
   virtual ~CDoorSetting();
 
+  // The door event actions, items 486 and 487.
   int GetDoorAction(DOORSETTING_EVENT_ACTION* data);
+  // The two settings of each of inputs 1 to 5.
   int GetInputSetting(DOORSETTING_DOOR_INPUT* data);
   // Leaves spare_values as the caller set them.
   int GetInputAction(DOORSETTING_DOOR_ACTION* data);
+  // The relay network-event and SIP-event settings.
   int GetRelayNetworkEvent(DOORSETTING_DOOR_NETWORK_EVENT* data);
   int GetRelaySIPEvent(DOORSETTING_DOOR_SIP_EVENT* data);
 
@@ -142,7 +156,9 @@ class PS_EXPORT CDoorSetting {
   int SetDoorICKey(DOOR_KEY_T* key);
   int DelDoorICKey(DOOR_KEY_T* key);
 
+  // The card status, item 435 (0 when the store holds none).
   int GetDoorCardStatus();
+  // The card action, the cloud upload settings and the heat data, read-only.
   int GetCardAction(DOORSETTING_DOOR_CARD* data);
   int GetCloudUpload(DOORSETTING_CLOUD_UPLOAD* data);
   int GetDoorHeatData(DOORSETTING_HEAT* data);
@@ -156,6 +172,7 @@ class PS_EXPORT CDoorSetting {
   // At most 3 characters into a buffer of at least 4 bytes.
   int GetPushButtonID(char* buffer);
 
+  // text_463, value_462 and value_464 as stored; text_466 untouched.
   int GetTavoDeviceData(DOORSETTING_TAVO* data);
   // Writes text_463, value_462 and value_464; text_466 is not stored.
   int SetTavoDeviceData(DOORSETTING_TAVO* data);
@@ -163,6 +180,7 @@ class PS_EXPORT CDoorSetting {
   // text_466 untouched.
   int GetTavoFullDeviceData(DOORSETTING_TAVO* data);
 
+  // Single values of the cloud server: its enable (498), type (510) and connection mode (527).
   int GetCloudServerEnable();
   int GetCloudServerType();
   int GetConnectServeMode();
@@ -170,6 +188,7 @@ class PS_EXPORT CDoorSetting {
   // The store's answer; -1 for a null buffer or a size below 1, without asking it.
   int GetDeviceCode(char* buffer, int size);
 
+  // The door passwords; the setter writes items 35, 40, 36, 38, 37, 39 and saves 51.
   int GetDoorPassword(DOORSETTING_PASSWORD* data);
   int SetDoorPassword(DOORSETTING_PASSWORD* data);
 };

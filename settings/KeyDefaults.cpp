@@ -1,22 +1,13 @@
 // CPhoneSetting: the programmable keys' factory default types and accounts (section 39).
 #include "platform/runtime.h"
-#include "settings/Binding.h"
-#include "settings/KeyMap.h"
+#include "settings/tables/Binding.h"
+#include "settings/tables/KeyMap.h"
 #include "settings/PhoneSetting.h"
 
-namespace {
+#include "settings/tables/KeyDefaultsTables.h"
 
-using ps::keys::kDefaultSection;
+using namespace ps::tables::key_defaults;
 
-// Item kBase is the key's type item t from the default table.
-constexpr ps::Row kGetDefaultType[] = {
-    PS_GET_TEXT(cfg, DEFAULT_DATA_T, type, kDefaultSection, ps::kBase + ps::keys::kDefaultTypeItem, 12, ""),
-};
-constexpr ps::Row kGetDefaultAccount[] = {
-    PS_GET_TEXT(cfg, DEFAULT_DATA_T, account, kDefaultSection, ps::kBase + ps::keys::kDefaultAccountItem, 64, ""),
-};
-
-}  // namespace
 
 int CPhoneSetting::GetDefaultType(DEFAULT_DATA_T* data) {
   if (data == nullptr) {

@@ -1,12 +1,12 @@
 // The decimal texts of the key records: a key type code and a dial-menu index, each read
-// within its 12-byte field and saturated (settings/Binding.h's DecimalOf).
+// within its 12-byte field and saturated (settings/tables/Binding.h's DecimalOf).
 #ifndef SETTINGS_KEYTEXT_H
 #define SETTINGS_KEYTEXT_H
 
 #include <stdint.h>
 #include <stdio.h>
 
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 
 namespace ps {
 namespace keys {

@@ -8,6 +8,7 @@
 
 #include "frame/Export.h"
 
+// The PPPoE account: user name and password (section 17, items 16 and 17).
 typedef struct PPPOE_STR {
   char text_16[64];
   char text_17[64];  // a credential: never logged
@@ -38,6 +39,7 @@ typedef struct LAN_DATA {
   char secondary_dns[64];
 } LAN_DATA;
 
+// Router (PC port) settings, section 17 items 32 to 37.
 typedef struct NETWORK_PC_STR {
   char text_32[12];
   char text_35[12];
@@ -47,6 +49,7 @@ typedef struct NETWORK_PC_STR {
   char text_37[48];
 } NETWORK_PC_STR;
 
+// VLAN settings, section 17 items 128 to 133.
 typedef struct VLAN_STR {
   char text_128[12];
   char text_129[12];
@@ -56,6 +59,7 @@ typedef struct VLAN_STR {
   char text_133[12];
 } VLAN_STR;
 
+// Web server settings: section 26 item 323 and section 17 items 144 to 146.
 typedef struct WEBSERVER_STR_EX {
   char text_323[12];  // section 26
   char reserved_12[12];
@@ -64,12 +68,14 @@ typedef struct WEBSERVER_STR_EX {
   char text_146[12];
 } WEBSERVER_STR_EX;
 
+// 802.1X settings, section 17 items 64 to 66.
 typedef struct IEEE8021X_STR {
   char text_64[12];
   char text_65[64];
   char text_66[64];  // a credential: never logged
 } IEEE8021X_STR;
 
+// The VPN setting, section 17 item 147.
 typedef struct VPN_STR {
   char text_147[64];  // a credential: never logged
 } VPN_STR;
@@ -86,8 +92,12 @@ typedef struct STATUS_GENERAL_STR {
   char text_8[64];
 } STATUS_GENERAL_STR;
 
+// Network settings and live status, on the caller's thread without a lock. Setters of section
+// 17 save it once and broadcast (1, 17, 0) unless said otherwise.
 class PS_EXPORT CNetworkSetting {
  public:
+  // The process-wide object, made while the library loads; GetInstance answers it (a fresh
+  // one after ReleaseInstance destroyed it). Neither locks: callers do not race them.
   static CNetworkSetting* instance;
   static CNetworkSetting* GetInstance();
   static void ReleaseInstance();
@@ -103,9 +113,11 @@ class PS_EXPORT CNetworkSetting {
   int GetPPPoEData(PPPOE_STR* data);
   // Also sets item 17/1 (the connection type) to "1".
   int SetPPPoEData(PPPOE_STR* data);
+  // Configured addresses and types, items 1, 7, 8, 2..6 of section 17.
   int GetLanData(LAN_STR* data);
   // The live addresses of section 29 with the configured types of section 17.
   int GetLanStatus(LAN_STR* data);
+  // Writes the eight items GetLanData reads, saves 17, logs the trace lines, then broadcasts.
   int SetLanData(LAN_STR* data);
   // Live status, not saved; returns the status-changed broadcast's result.
   int SetLanStatus(LAN_DATA* data);
@@ -113,18 +125,23 @@ class PS_EXPORT CNetworkSetting {
   int SetInitLocalIp();
   // ipc_broadcast(2, kind, 0, null, 0); returns its result.
   int SendStatusChangeMsg(int kind);
+  // Router settings, section 17 items 32 to 37; the setter saves and broadcasts.
   int GetRouterData(NETWORK_PC_STR* data);
   int SetRouterData(NETWORK_PC_STR* data);
+  // VLAN settings, section 17 items 128 to 133.
   int GetVlanData(VLAN_STR* data);
   // Saved without a broadcast.
   int SetVlanData(VLAN_STR* data);
+  // Web server settings: section 26 item 323, section 17 items 144 to 146.
   int GetWebServerData(WEBSERVER_STR_EX* data);
   // Saves sections 26 and 17, broadcasts only 17.
   int SetWebServerData(WEBSERVER_STR_EX* data);
+  // 802.1X (items 64..66) and VPN (item 147) settings; the setters save and broadcast.
   int Get8021XData(IEEE8021X_STR* data);
   int Set8021XData(IEEE8021X_STR* data);
   int GetVpnData(VPN_STR* data);
   int SetVpnData(VPN_STR* data);
+  // The device status, section 29 items 1, 2, 3, 4, 7, 8.
   int GetPhoneStatus(STATUS_GENERAL_STR* data);
   // Writes the device status and the model options (section 49) from it and from `name`;
   // nothing saved, no broadcast. -1 when either pointer is null.

@@ -5,10 +5,14 @@
 #include "frame/Export.h"
 #include "settings/PhoneKeys.h"
 #include "settings/PhonePreferences.h"
-#include "remote/Balance.h"
+#include "settings/BalanceRecord.h"
 
+// Phone preferences (section 26 mostly), programmable keys, their defaults and the balance
+// query, on the caller's thread without a lock unless said otherwise.
 class PS_EXPORT CPhoneSetting {
  public:
+  // The process-wide object, made while the library loads; GetInstance answers it (a fresh
+  // one after ReleaseInstance destroyed it). Neither locks: callers do not race them.
   static CPhoneSetting* instance;
   static CPhoneSetting* GetInstance();
   static void ReleaseInstance();
@@ -25,10 +29,12 @@ class PS_EXPORT CPhoneSetting {
   // Stores the head of a fresh time-zone list into the caller's head pointer, whose address
   // `head` is (declared with the node type); the caller frees the nodes with rl_free.
   int GetTimeZoneList(TIMEZONE_LIST_T* head);
+  // The time server settings, section 26 items 72 and 64..68.
   int GetSntpData(SETTING_SNTP_STR* data);
   // Writes the servers only when enable is exactly "1"; always saves and broadcasts the
   // change and the SNTP status.
   int SetSntpData(SETTING_SNTP_STR* data);
+  // Date and time format, items 33 and 34; the setter saves 26 without a broadcast.
   int GetDatetimeFormat(SETTING_DATETIME_STR* data);
   int SetDatetimeFormat(SETTING_DATETIME_STR* data);
   // Volumes: each non-null argument (12 bytes) is read or written, a null one skipped; the
@@ -39,6 +45,7 @@ class PS_EXPORT CPhoneSetting {
   int SetHandsetVolume(char* first, char* second, char* third);
   int SetHeadsetVolume(char* first, char* second, char* third);
   int SetHandfreeVolume(char* first, char* second, char* third);
+  // Backlight (items 80, 81) and web login (321, 322); the setters save 26 without a broadcast.
   int GetBacklight(SETTING_BKLIGHT_STR* data);
   int SetBacklight(SETTING_BKLIGHT_STR* data);
   int GetLoginInfo(SETTING_LOGIN_STR* data);
@@ -47,10 +54,12 @@ class PS_EXPORT CPhoneSetting {
   int GetPinInfo(SETTING_LOGIN_STR* data);
   // As GetTimeZoneList, for the model's languages.
   int GetLanguageList(LANGUAGE_LIST_T* head);
+  // The language chosen, the store's language setting of section 26; the setter saves 26.
   int GetLanguageType(char* buffer);  // 12 bytes
   int SetLanguageType(char* language);
   // Moves the first node named `language` to the head of *pLangList; -1 when there is none.
   int SetFirstLanguage(LANGUAGE_LIST_T** pLangList, char* language);
+  // The ring tone, item 224; the setter saves 26 without a broadcast.
   int GetRingToneType(SETTING_RINGTONE_STR* data);
   int SetRingToneType(SETTING_RINGTONE_STR* data);
   // The store's result, unchanged.
@@ -64,6 +73,8 @@ class PS_EXPORT CPhoneSetting {
   int SetPhoneModel(char* model);
   // Null gives -1 silently.
   int GetLDAPSetting(LDAP_STR* data);
+  // Single values of section 26: quick reset mode (1031, default 1), reset permission (1035,
+  // default 0), log level (160, default 6).
   int GetQuickResetMode();
   int GetOKToReset();
   int GetLogLevel();
@@ -92,6 +103,7 @@ class PS_EXPORT CPhoneSetting {
   int GetDsskey(SETTING_DATA_T* data);
   // Writes DSS keys 48..57 only; a type off the list is replaced in the caller's record.
   int SetDsskey(SETTING_DATA_T* data);
+  // Line keys, function keys and softkeys: the key numbers each binds stand beside it.
   int GetLinekey(SETTING_DATA_T* data);  // keys 40..47
   int SetLinekey(SETTING_DATA_T* data);
   int GetFunckey(SETTING_DATA_T* data);  // 17, 18, 19, 22, 24, 27, 31, 39

@@ -120,8 +120,6 @@ std::string PathText(const char* path) { return path != nullptr ? path : "(null)
 
 }  // namespace
 
-const ListKind& DialReplaceKind() { return kDialReplace; }
-
 std::string DialNowPlace(const char* path) {
   if (path == nullptr || path[0] != '/') return "";
   const std::string whole = path + 1;
@@ -138,6 +136,8 @@ std::string DialNowPlace(const char* path) {
     begin = slash + 1;
   }
 }
+
+const ListKind& DialNowColumns() { return kDialNowTemplate; }
 
 }  // namespace phonehost
 

@@ -280,7 +280,6 @@ const ListKind* FindListKind(const std::string& store_kind) {
   return nullptr;
 }
 
-std::vector<const ListKind*> ListKinds() { return Registry(); }
 
 int ColumnIndex(const ListKind& kind, const std::string& name) {
   for (size_t i = 0; i < kind.column_count; ++i)

@@ -56,8 +56,6 @@ int AddRelaySchedule(const RelayScheduleRow& row, std::string* error) {
   return AddRow(kRelaySchedules, ToListRow(row), error);
 }
 
-int RemoveRelaySchedule(int id) { return RemoveRow(kRelaySchedules, id); }
-
 std::vector<RelayScheduleRow> ListRelaySchedules() {
   std::vector<RelayScheduleRow> rows;
   for (const ListRow& row : ListRows(kRelaySchedules)) rows.push_back(RelayScheduleFrom(row));

@@ -9,6 +9,7 @@
 
 #include "host/store/backend.h"
 #include "host/store/factory_defaults.h"
+#include "host/store/failed_sets.h"
 
 namespace phonehost {
 namespace store {
@@ -17,6 +18,7 @@ struct ActiveStore {
   std::unique_ptr<StoreBackend> backend;
   FactoryDefaults defaults;  // never changes after the switch: read without a lock
   std::string data_dir;      // "" for the in-memory store
+  FailedSets failed_sets;    // this process's failed sets, which hold their section's saves
 };
 
 // The store in use; null until the first call of Current(). Constant-initialised, so it can

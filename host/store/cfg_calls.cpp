@@ -7,7 +7,9 @@
 
 #include "host/bus.h"
 #include "host/journal.h"
+#include "host/runtime/internal.h"
 #include "host/store/active_store.h"
+#include "host/store/failures.h"
 #include "host/store/item_key.h"
 #include "platform/store.h"
 
@@ -33,7 +35,9 @@ int GetString(int section, int item, char* buffer, int size, const char* def) {
 
 // Every change of the live area passes here, so watchers of any process see it.
 int SetValue(int section, int item, std::string_view value) {
-  const int rc = Current().backend->Set(section, item, value);
+  ActiveStore& store = Current();
+  const int rc = store.backend->Set(section, item, value);
+  store.failed_sets.Changed(section, item, rc != 0);
   if (rc == 0)
     PostStoreChange({StoreChange::Kind::kSet, section, item, std::string(value), false});
   return rc;
@@ -44,7 +48,18 @@ int SetString(int section, int item, const char* value) {
 }
 
 int SaveSection(int section) {
-  const int rc = Current().backend->Save(section);
+  ActiveStore& store = Current();
+  // A setter goes on after a failed set: saving now would keep the record half written.
+  int item;
+  if (store.failed_sets.Find(section, &item)) {
+    const std::string problem = "section " + Dec(section) + " not saved: setting item " +
+                                Dec(item) + " failed since its last save; set it again, or " +
+                                "revert section " + Dec(section);
+    HostLogError("store: %s", problem.c_str());
+    NoteFailure(problem);
+    return -1;
+  }
+  const int rc = store.backend->Save(section);
   if (rc == 0) PostStoreChange({StoreChange::Kind::kSaved, section, 0, "", false});
   return rc;
 }
@@ -106,7 +121,9 @@ int cfg_force_save(int section) {
 
 int cfg_reset_to_factory(void) {
   if (phonehost::JournalOn()) phonehost::JournalRecord("cfg_reset_to_factory", {});
-  const int rc = Current().backend->Clear();
+  ActiveStore& store = Current();
+  const int rc = store.backend->Clear();
+  if (rc == 0) store.failed_sets.Forget(-1);
   if (rc == 0) phonehost::PostStoreChange({phonehost::StoreChange::Kind::kFactoryReset, 0, 0, "", false});
   return rc;
 }

@@ -1,7 +1,10 @@
-// The counting VFS: forwards every call to the default VFS, counts the file syncs, refuses
-// symbolic links and, for tests, fails or kills at a chosen read, write or sync.
+// The counting VFS: forwards every call to the default VFS, counts the file syncs and the
+// I/O errors, refuses symbolic links, allocates the WAL index before it is mapped and, for
+// tests, fails or kills at a chosen read, write, sync or index growth.
 #include "host/store/counting_vfs.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <string.h>
@@ -10,16 +13,20 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace phonehost {
 namespace store {
 namespace {
 
 std::atomic<long> g_syncs{0};
+std::atomic<long> g_io_errors{0};
 
 // Calls of each kind still to go before the armed one (0: none armed), and what it does.
-std::atomic<long> g_countdown[3] = {};
-std::atomic<bool> g_kill[3] = {};
+constexpr int kKinds = 4;
+std::atomic<long> g_countdown[kKinds] = {};
+std::atomic<bool> g_kill[kKinds] = {};
 std::atomic<long> g_injected{0};
 
 // True when this call of `kind` is the armed one: counted down once per call.
@@ -34,10 +41,22 @@ bool Strikes(FaultKind kind) {
   return true;
 }
 
+// Passes `rc` on, counting it when it is an I/O error or a full disk.
+int Counted(int rc) {
+  if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ &&
+      ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_FULL))
+    g_io_errors.fetch_add(1, std::memory_order_relaxed);
+  return rc;
+}
+
 // Our file object, with the real VFS's file right behind it in the same allocation.
 struct CountingFile {
   sqlite3_file base;
   sqlite3_file* real;
+  const char* name;  // a database file's name, valid until it is closed; else null
+  bool holds_index;  // holds a reference on its WAL index's entry in IndexFiles()
+  dev_t index_device;
+  ino_t index_inode;
 };
 
 sqlite3_vfs g_vfs;
@@ -46,30 +65,33 @@ sqlite3_io_methods g_methods[4];  // by the real file's iVersion
 sqlite3_vfs* Real() { return static_cast<sqlite3_vfs*>(g_vfs.pAppData); }
 sqlite3_file* RealFile(sqlite3_file* file) { return reinterpret_cast<CountingFile*>(file)->real; }
 
+void ReleaseIndex(CountingFile* file);
+
 int Close(sqlite3_file* file) {
   sqlite3_file* real = RealFile(file);
   int rc = real->pMethods->xClose(real);
+  ReleaseIndex(reinterpret_cast<CountingFile*>(file));
   file->pMethods = nullptr;
   return rc;
 }
 int ReadFile(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) {
-  if (Strikes(FaultKind::kRead)) return SQLITE_IOERR_READ;
-  return RealFile(f)->pMethods->xRead(RealFile(f), data, amount, offset);
+  if (Strikes(FaultKind::kRead)) return Counted(SQLITE_IOERR_READ);
+  return Counted(RealFile(f)->pMethods->xRead(RealFile(f), data, amount, offset));
 }
 int WriteFile(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
-  if (Strikes(FaultKind::kWrite)) return SQLITE_IOERR_WRITE;
-  return RealFile(f)->pMethods->xWrite(RealFile(f), data, amount, offset);
+  if (Strikes(FaultKind::kWrite)) return Counted(SQLITE_IOERR_WRITE);
+  return Counted(RealFile(f)->pMethods->xWrite(RealFile(f), data, amount, offset));
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
-  return RealFile(f)->pMethods->xTruncate(RealFile(f), size);
+  return Counted(RealFile(f)->pMethods->xTruncate(RealFile(f), size));
 }
 int Sync(sqlite3_file* f, int flags) {
   g_syncs.fetch_add(1, std::memory_order_relaxed);
-  if (Strikes(FaultKind::kSync)) return SQLITE_IOERR_FSYNC;
-  return RealFile(f)->pMethods->xSync(RealFile(f), flags);
+  if (Strikes(FaultKind::kSync)) return Counted(SQLITE_IOERR_FSYNC);
+  return Counted(RealFile(f)->pMethods->xSync(RealFile(f), flags));
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) {
-  return RealFile(f)->pMethods->xFileSize(RealFile(f), size);
+  return Counted(RealFile(f)->pMethods->xFileSize(RealFile(f), size));
 }
 int Lock(sqlite3_file* f, int level) { return RealFile(f)->pMethods->xLock(RealFile(f), level); }
 int Unlock(sqlite3_file* f, int level) {
@@ -85,15 +107,94 @@ int SectorSize(sqlite3_file* f) { return RealFile(f)->pMethods->xSectorSize(Real
 int DeviceCharacteristics(sqlite3_file* f) {
   return RealFile(f)->pMethods->xDeviceCharacteristics(RealFile(f));
 }
+// A descriptor of our own on each WAL index (<db>-shm) that SQLite has mapped in this process.
+// It stays open while any connection of the process maps that index: closing a descriptor of
+// a file drops every POSIX lock the process holds on it, and SQLite locks the index.
+struct IndexFile {
+  dev_t device;
+  ino_t inode;
+  int fd;
+  int references;
+};
+std::mutex g_index_mutex;
+std::vector<IndexFile>& IndexFiles() {
+  static auto* files = new std::vector<IndexFile>();
+  return *files;
+}
+
+void ReleaseIndex(CountingFile* file) {
+  if (!file->holds_index) return;
+  file->holds_index = false;
+  std::lock_guard<std::mutex> lock(g_index_mutex);
+  std::vector<IndexFile>& files = IndexFiles();
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (files[i].device != file->index_device || files[i].inode != file->index_inode) continue;
+    if (--files[i].references == 0) {
+      close(files[i].fd);  // SQLite has let go of the index: no lock of ours left on it
+      files.erase(files.begin() + static_cast<long>(i));
+    }
+    return;
+  }
+}
+
+// SQLite grows the WAL index by writing one byte per memory page and then stores into the
+// mapping; on a file system whose blocks are smaller than a page that leaves holes, and a
+// store into a hole on a full disk is a SIGBUS. So the region's blocks are allocated before
+// SQLite maps it: a disk without room answers SQLITE_FULL instead.
+int ReserveIndex(CountingFile* file, int region, int size) {
+  if (file->name == nullptr) return SQLITE_OK;
+  if (Strikes(FaultKind::kSpace)) return Counted(SQLITE_FULL);
+  const std::string path = std::string(file->name) + "-shm";
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return SQLITE_OK;  // SQLite reports what it meets
+  int fd = -1;
+  {
+    std::lock_guard<std::mutex> lock(g_index_mutex);
+    for (IndexFile& entry : IndexFiles()) {
+      if (entry.device != info.st_dev || entry.inode != info.st_ino) continue;
+      fd = entry.fd;
+      if (!file->holds_index) ++entry.references;
+      break;
+    }
+    if (fd < 0) {
+      fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+      struct stat opened;
+      if (fd >= 0 && (fstat(fd, &opened) != 0 || opened.st_dev != info.st_dev ||
+                      opened.st_ino != info.st_ino)) {
+        close(fd);  // replaced meanwhile: never a file SQLite may lock
+        return SQLITE_OK;
+      }
+      if (fd < 0) return SQLITE_OK;
+      IndexFiles().push_back({info.st_dev, info.st_ino, fd, 1});
+    }
+    file->holds_index = true;
+    file->index_device = info.st_dev;
+    file->index_inode = info.st_ino;
+  }
+  const off_t offset = static_cast<off_t>(region) * size;
+  // fallocate, not posix_fallocate: the latter's fallback writes into a mapped file.
+  int rc;
+  while ((rc = fallocate(fd, 0, offset, size)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0 && (errno == ENOSPC || errno == EDQUOT)) return Counted(SQLITE_FULL);
+  return SQLITE_OK;  // done, or not supported here: SQLite grows it as before
+}
+
 int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-  return RealFile(f)->pMethods->xShmMap(RealFile(f), region, size, extend, out);
+  if (extend) {
+    const int rc = ReserveIndex(reinterpret_cast<CountingFile*>(f), region, size);
+    if (rc != SQLITE_OK) return rc;
+  }
+  return Counted(RealFile(f)->pMethods->xShmMap(RealFile(f), region, size, extend, out));
 }
 int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
   return RealFile(f)->pMethods->xShmLock(RealFile(f), offset, n, flags);
 }
 void ShmBarrier(sqlite3_file* f) { RealFile(f)->pMethods->xShmBarrier(RealFile(f)); }
 int ShmUnmap(sqlite3_file* f, int remove) {
-  return RealFile(f)->pMethods->xShmUnmap(RealFile(f), remove);
+  const int rc = RealFile(f)->pMethods->xShmUnmap(RealFile(f), remove);
+  ReleaseIndex(reinterpret_cast<CountingFile*>(f));
+  return rc;
 }
 int Fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
   return RealFile(f)->pMethods->xFetch(RealFile(f), offset, amount, out);
@@ -106,6 +207,8 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
   auto* counting = reinterpret_cast<CountingFile*>(file);
   counting->real = reinterpret_cast<sqlite3_file*>(counting + 1);
   counting->base.pMethods = nullptr;
+  counting->name = (flags & SQLITE_OPEN_MAIN_DB) != 0 ? name : nullptr;
+  counting->holds_index = false;
   // The store holds secrets: none of its files is reached through a symbolic link, which
   // could lead a write anywhere the user may write.
   struct stat info;
@@ -229,13 +332,15 @@ const char* CountingVfsName() {
 
 long CountedSyncs() { return g_syncs.load(std::memory_order_relaxed); }
 
+long IoErrors() { return g_io_errors.load(std::memory_order_relaxed); }
+
 void InjectFault(FaultKind kind, long nth, bool kill_process) {
   g_kill[static_cast<int>(kind)].store(kill_process);
   g_countdown[static_cast<int>(kind)].store(nth > 0 ? nth : 0);
 }
 
 void ClearFaults() {
-  for (int kind = 0; kind < 3; ++kind) InjectFault(static_cast<FaultKind>(kind), 0, false);
+  for (int kind = 0; kind < kKinds; ++kind) InjectFault(static_cast<FaultKind>(kind), 0, false);
 }
 
 long InjectedFaults() { return g_injected.load(); }

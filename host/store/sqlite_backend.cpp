@@ -3,6 +3,12 @@
 // synchronous=OFF: sets never sync), tagged with the boot it belongs to and rebuilt from saved
 // when opened under another boot or found damaged.
 //
+// The live file is checked whole (quick_check) only when its own state says that its last
+// holder did not close it (a WAL left behind), or when a statement meets damage; a new boot
+// rebuilds it instead. Only a check that read the whole file and found damage rebuilds it,
+// and a rebuild writes the new content over the file in place, so that every process holding
+// it sees the new content; the file is replaced only when no other process holds the store.
+//
 // Why a rollback journal for the saved area: a save killed inside a WAL commit leaves frames
 // that no running process sees but that the next WAL recovery (once the last holder of the
 // store exits) brings back, so its fate would hang on unrelated processes. With a journal, the
@@ -254,6 +260,9 @@ class SqliteBackend : public StoreBackend {
     // The store holds account and door passwords: its files are the user's alone. SQLite
     // gives its side files the mode of their database file, and the umask.
     PrivateUmask private_files;
+    // A WAL left behind by a store that nobody holds: its last holder did not close it.
+    const bool alone = HoldStore(path_ + ".lock");
+    const bool unclean = alone && SizeOf(LivePath(path_) + "-wal") >= 0;
     for (const std::string& file : {path_, LivePath(path_), SerialPath()}) {
       std::string problem = PrepareStoreFile(file);
       if (!problem.empty()) return Refuse(problem);
@@ -267,16 +276,19 @@ class SqliteBackend : public StoreBackend {
     sqlite3_busy_handler(db_, WaitWhileBusy, nullptr);
     if (Exec(kMainSchema) != SQLITE_OK) return -1;
     if (SetSavedJournal() != 0) return -1;
+    if (MapSerial() != 0) return -1;
+    const long io_errors = store::IoErrors();
     rc = AttachLive();
     // A live file that is not a database any more (torn by a power loss) is only a cache of
-    // saved plus this boot's changes: replace it rather than refuse to start.
-    if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT) {
-      if (ReplaceLiveFile() != 0) return -1;
+    // saved plus this boot's changes: rebuild it rather than refuse to start. A read that
+    // failed on the way says nothing about the file.
+    if (IsDamage(rc) && store::IoErrors() == io_errors) {
+      if (RebuildLive(true) != 0) return -1;
     } else if (rc != SQLITE_OK) {
       return -1;
+    } else if (StartBoot(unclean) != 0) {
+      return -1;
     }
-    if (MapSerial() != 0) return -1;
-    if (StartBoot() != 0) return -1;
     MapHeader();
     opened_ = true;
     return 0;
@@ -285,7 +297,7 @@ class SqliteBackend : public StoreBackend {
   const std::string& error() const { return error_; }
 
   int Lookup(int section, int item, std::string* value) override {
-    const CachedValue* found = Cached(section, item);
+    const CachedValue* found = CachedOrRepaired(section, item);
     if (found == nullptr) return -1;
     if (!found->present) return 0;
     if (value != nullptr) *value = found->value;
@@ -293,7 +305,7 @@ class SqliteBackend : public StoreBackend {
   }
 
   long Read(int section, int item, char* buffer, size_t size) override {
-    const CachedValue* found = Cached(section, item);
+    const CachedValue* found = CachedOrRepaired(section, item);
     if (found == nullptr) return kReadFailed;
     if (!found->present) return kReadNone;
     store::CopyBounded(found->value, buffer, size);
@@ -301,7 +313,7 @@ class SqliteBackend : public StoreBackend {
   }
 
   int ReadInt(int section, int item, int* value) override {
-    const CachedValue* found = Cached(section, item);
+    const CachedValue* found = CachedOrRepaired(section, item);
     if (found == nullptr) return static_cast<int>(kReadFailed);
     if (!found->present) return static_cast<int>(kReadNone);
     if (!found->is_int) return 0;
@@ -360,13 +372,8 @@ class SqliteBackend : public StoreBackend {
   int PowerCycle() override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) return -1;
-    const int sound = LiveCheck();
-    if (sound < 0) return -1;
-    if (sound == 1) return ReloadLive(false);
-    OpenLock open_lock(path_);
-    PrivateUmask private_files;
-    if (ReplaceLiveFile() != 0) return -1;
-    return ReloadLive(true);
+    if (ReloadLive(false) == 0) return 0;
+    return RepairLive();
   }
 
   int ListInto(int section, StoreEntries* entries) override {
@@ -393,6 +400,12 @@ class SqliteBackend : public StoreBackend {
 
   int ListArea(Statement statement, int section, StoreEntries* entries) {
     std::lock_guard<std::mutex> lock(mutex_);
+    const int result = ListAreaLocked(statement, section, entries);
+    if (result == 0 || RepairLive() != 0) return result;
+    return ListAreaLocked(statement, section, entries);
+  }
+
+  int ListAreaLocked(Statement statement, int section, StoreEntries* entries) {
     entries->clear();
     if (db_ == nullptr) return 0;
     sqlite3_stmt* list = Prepared(statement);
@@ -710,6 +723,10 @@ class SqliteBackend : public StoreBackend {
     if (problem == 0 && info.st_size < static_cast<off_t>(kSerialMap) &&
         ftruncate(fd, static_cast<off_t>(kSerialMap)) != 0)
       problem = errno;
+    // Its block allocated now: a store into a hole of the mapping on a full disk is a SIGBUS.
+    if (problem == 0 && fallocate(fd, 0, 0, static_cast<off_t>(kSerialMap)) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT))
+      problem = errno;
     void* map = MAP_FAILED;
     if (problem == 0) {
       map = mmap(nullptr, kSerialMap, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -728,6 +745,7 @@ class SqliteBackend : public StoreBackend {
 
   // Logs and notes the connection's last error for `what`; returns -1.
   int Fail(const char* what) {
+    last_rc_ = db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
     return Refuse(std::string(what) + " failed in " + path_ + ": " +
                   (db_ ? sqlite3_errmsg(db_) : "out of memory"));
   }
@@ -746,6 +764,7 @@ class SqliteBackend : public StoreBackend {
   int Exec(const char* sql) {
     char* message = nullptr;
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) last_rc_ = sqlite3_extended_errcode(db_);
     if (rc != SQLITE_OK)
       Refuse("setting up " + path_ + " failed: " + (message ? message : sqlite3_errstr(rc)));
     sqlite3_free(message);
@@ -788,14 +807,159 @@ class SqliteBackend : public StoreBackend {
     }
   }
 
-  // Drops the live file and attaches a new, empty one. Only while holding the open lock.
-  int ReplaceLiveFile() {
-    phonehost::HostLogError("store: the live area of %s is damaged; starting it afresh.", path_.c_str());
+  static bool IsDamage(int rc) {
+    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+  }
+
+  // Takes this backend's share of the holder lock (an open-file-description lock on the first
+  // byte of `lock_file`, kept until Close); true when no other backend, of any process, holds
+  // the store. Without such locks every other backend is taken to hold it.
+  bool HoldStore(const std::string& lock_file) {
+    if (holder_fd_ < 0)
+      holder_fd_ = open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (holder_fd_ < 0) return false;
+    const bool alone = HolderLock(F_WRLCK, F_OFD_SETLK);
+    // Shared again at once; it waits only while another opener is asking the same.
+    if (!HolderLock(F_RDLCK, F_OFD_SETLKW)) {
+      close(holder_fd_);
+      holder_fd_ = -1;
+      return false;
+    }
+    return alone;
+  }
+  bool HolderLock(short type, int command) {
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    int rc;
+    while ((rc = fcntl(holder_fd_, command, &lock)) != 0 && errno == EINTR) {
+    }
+    return rc == 0;
+  }
+  // True when another backend holds the store now. Holding mutex_.
+  bool OthersHoldStore() {
+    if (holder_fd_ < 0) return true;
+    if (!HolderLock(F_WRLCK, F_OFD_SETLK)) return true;
+    HolderLock(F_RDLCK, F_OFD_SETLKW);
+    return false;
+  }
+
+  // Cached, and once more when the read met a damaged live file that could be rebuilt.
+  const CachedValue* CachedOrRepaired(int section, int item) {
+    const CachedValue* found = Cached(section, item);
+    if (found != nullptr) return found;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (RepairLive() != 0) return nullptr;
+    }
+    return Cached(section, item);
+  }
+
+  // After a statement that failed: when it met damage, checks the whole live file and, only
+  // when the check read all of it and found damage, rebuilds it. 0 when rebuilt (the caller
+  // may try again), else -1. Holding mutex_.
+  int RepairLive() {
+    if (db_ == nullptr || !IsDamage(last_rc_)) return -1;
+    last_rc_ = SQLITE_OK;
+    if (LiveCheck() != 0) return -1;
+    OpenLock open_lock(path_);
+    return RebuildLive(true);
+  }
+
+  // Live := saved, tagged with this boot, in a fresh file's worth of pages: built in memory
+  // and written over the live file in place by SQLite's backup, which every holder's next
+  // read sees (the schema cookie moves); nothing of the old pages is read. A live file too
+  // damaged for that is replaced by a new one, but only when no other process holds the
+  // store: a process holding an unlinked file would go on in a store of its own. Holding
+  // the open lock, and mutex_ once opened.
+  int RebuildLive(bool damaged) {
+    if (damaged)
+      phonehost::HostLogError("store: the live area of %s is damaged; rebuilding it from the"
+                              " saved one.", path_.c_str());
+    PrivateUmask private_files;
+    StoreEntries saved;
+    if (ListAreaLocked(kListSavedAll, -1, &saved) != 0) return -1;
+    sqlite3* fresh = FreshLive(saved);
+    if (fresh == nullptr)
+      return Refuse("rebuilding the live area of " + path_ + " failed: out of memory");
     FinalizeAll();
-    sqlite3_exec(db_, "DETACH DATABASE live", nullptr, nullptr, nullptr);
-    const std::string live = LivePath(path_);
-    for (const char* suffix : {"", "-wal", "-shm"}) unlink((live + suffix).c_str());
-    return AttachLive() == SQLITE_OK ? 0 : -1;
+    BumpSerial();
+    int rc = CopyLive(fresh);
+    if (rc != SQLITE_DONE && !OthersHoldStore()) {
+      sqlite3_exec(db_, "DETACH DATABASE live", nullptr, nullptr, nullptr);
+      const std::string live = LivePath(path_);
+      for (const char* suffix : {"", "-wal", "-shm"}) unlink((live + suffix).c_str());
+      rc = AttachLive() == SQLITE_OK ? CopyLive(fresh) : SQLITE_ERROR;
+    } else if (rc != SQLITE_DONE) {
+      sqlite3_close(fresh);
+      return Refuse("the live area of " + path_ +
+                    " is damaged and other processes hold the store; end them and try again");
+    }
+    sqlite3_close(fresh);
+    BumpSerial();
+    if (rc != SQLITE_DONE) return Refuse("rebuilding the live area of " + path_ + " failed: " +
+                                         sqlite3_errstr(rc));
+    return 0;
+  }
+
+  // A live area in memory, laid out as the file's (same schema, same page size), holding
+  // `saved` and this boot's tag; null when it cannot be built.
+  sqlite3* FreshLive(const StoreEntries& saved) {
+    sqlite3* fresh = nullptr;
+    if (sqlite3_open_v2(":memory:", &fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      sqlite3_close(fresh);
+      return nullptr;
+    }
+    const std::string page_size = "PRAGMA live.page_size=" + std::to_string(LivePageSize()) + ";";
+    sqlite3_stmt* insert = nullptr;
+    auto run = [fresh](const char* sql) {
+      return sqlite3_exec(fresh, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    bool ok = run("ATTACH ':memory:' AS live") && run(page_size.c_str()) && run(kMainSchema) &&
+              run(kLiveSchema) && run(kUnsavedSchema) && run("BEGIN") &&
+              sqlite3_prepare_v2(fresh, kStatementText[kSet], -1, &insert, nullptr) == SQLITE_OK;
+    for (size_t i = 0; ok && i < saved.size(); ++i) {
+      sqlite3_bind_int(insert, 1, saved[i].first.first);
+      sqlite3_bind_int(insert, 2, saved[i].first.second);
+      sqlite3_bind_text(insert, 3, saved[i].second.data(),
+                        static_cast<int>(saved[i].second.size()), SQLITE_STATIC);
+      ok = sqlite3_step(insert) == SQLITE_DONE;
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_stmt* tag = nullptr;
+    ok = ok && run("DELETE FROM live.unsaved") &&
+         sqlite3_prepare_v2(fresh, "INSERT INTO live.boot(id) VALUES(?1)", -1, &tag, nullptr) ==
+             SQLITE_OK;
+    if (ok) {
+      sqlite3_bind_text(tag, 1, boot_id_.c_str(), -1, SQLITE_TRANSIENT);
+      ok = sqlite3_step(tag) == SQLITE_DONE;
+    }
+    sqlite3_finalize(tag);
+    ok = ok && run("COMMIT");
+    if (!ok) {
+      sqlite3_close(fresh);
+      return nullptr;
+    }
+    return fresh;
+  }
+
+  // The live file's page size, SQLite's default when it cannot be read.
+  int LivePageSize() {
+    const int size = atoi(FirstText("PRAGMA live.page_size").c_str());
+    return size >= 512 ? size : 4096;
+  }
+
+  // Writes the live area of `fresh` over this connection's live file; SQLITE_DONE when done.
+  int CopyLive(sqlite3* fresh) {
+    sqlite3_backup* backup = sqlite3_backup_init(db_, "live", fresh, "live");
+    if (backup == nullptr) return sqlite3_extended_errcode(db_);
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    return rc;
   }
 
   // Steps a statement to its end and resets it; bound texts are never kept past the call.
@@ -868,35 +1032,64 @@ class SqliteBackend : public StoreBackend {
     return rc;
   }
 
-  // 1 when the live file passes SQLite's quick check, 0 when it is damaged, -1 (noted) when
-  // it could not be read: an I/O error is no reason to throw the file away.
+  // 1 when the live file passes SQLite's quick check, 0 when the check read the whole file
+  // and found damage, -1 (noted) when it could not read all of it: a page that failed to
+  // read is reported like a damaged one, but it is no reason to throw the file away.
   int LiveCheck() {
-    const std::string answer = FirstText("PRAGMA live.quick_check");
-    if (answer == "ok") return 1;
-    // The check reports a page it could not read as a finding, with the error's code: a read
-    // that failed is not damage.
-    const size_t code = answer.find("error code=");
-    if (code != std::string::npos && (atoi(answer.c_str() + code + 11) & 0xff) == SQLITE_IOERR)
-      return Refuse("checking the live area of " + path_ + " failed: " + answer);
-    if (!answer.empty()) return 0;
-    const int rc = sqlite3_extended_errcode(db_);
-    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) return 0;
-    Fail("checking the live area");
-    return -1;
+    const long io_errors = store::IoErrors();
+    sqlite3_stmt* check = nullptr;
+    std::string finding;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA live.quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+      while ((rc = sqlite3_step(check)) == SQLITE_ROW)
+        if (finding.empty()) finding = ColumnText(check, 0);
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) rc = sqlite3_extended_errcode(db_);
+    sqlite3_finalize(check);
+    // A finding is "*** in database live ***\nPage 4: ..."; the log takes one line.
+    const size_t header = finding.find("***\n");
+    if (finding.compare(0, 4, "*** ") == 0 && header != std::string::npos)
+      finding.erase(0, header + 4);
+    for (char& c : finding)
+      if (c == '\n') c = ' ';
+    if (store::IoErrors() != io_errors)
+      return Refuse("checking the live area of " + path_ + " failed: a read failed" +
+                    (finding.empty() ? "" : " (" + finding + ")"));
+    if (rc == SQLITE_DONE && finding == "ok") return 1;
+    if ((rc == SQLITE_DONE && !finding.empty()) || IsDamage(rc)) return 0;
+    return Refuse("checking the live area of " + path_ + " failed: " + sqlite3_errstr(rc));
   }
 
-  // The boot that the live file belongs to, "" when it names none.
-  std::string LiveBoot() { return FirstText("SELECT id FROM live.boot"); }
+  // The boot that the live file belongs to into `id` ("" when it names none): 1 when read,
+  // 0 when the file is damaged, -1 (noted) when the read failed.
+  int ReadLiveBoot(std::string* id) {
+    const long io_errors = store::IoErrors();
+    sqlite3_stmt* read = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT id FROM live.boot", -1, &read, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(read);
+    id->clear();
+    if (rc == SQLITE_ROW) *id = ColumnText(read, 0);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) rc = sqlite3_extended_errcode(db_);
+    sqlite3_finalize(read);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) return 1;
+    if (IsDamage(rc) && store::IoErrors() == io_errors) return 0;
+    return Fail("reading the boot of the live area");
+  }
 
-  // Live from a former boot was never synced and may be torn by a power loss; live of this
-  // boot may have been damaged meanwhile. Unsound, it is replaced by a new file and starts
-  // afresh from saved; sound, from a former boot, it starts afresh from saved too.
-  int StartBoot() {
-    const int sound = LiveCheck();
-    if (sound < 0) return -1;
-    if (sound == 1 && LiveBoot() == boot_id_) return 0;
-    if (sound == 0 && ReplaceLiveFile() != 0) return -1;
-    return ReloadLive(true);
+  // Live from a former boot was never synced and may be torn by a power loss: it is rebuilt
+  // from saved without reading it, which also stands for its check. Live of this boot is
+  // checked only when its last holder did not close it (`unclean`); damaged, it is rebuilt.
+  int StartBoot(bool unclean) {
+    std::string boot;
+    const int read = ReadLiveBoot(&boot);
+    if (read < 0) return -1;
+    if (read == 1 && boot == boot_id_) {
+      if (!unclean) return 0;
+      const int sound = LiveCheck();
+      if (sound < 0) return -1;
+      if (sound == 1) return 0;
+    }
+    return RebuildLive(read == 0 || boot == boot_id_);
   }
 
   // Live := saved in one transaction, and (when `tag`) live marked as this boot's.
@@ -931,6 +1124,8 @@ class SqliteBackend : public StoreBackend {
     FinalizeAll();
     if (db_ != nullptr) sqlite3_close_v2(db_);
     db_ = nullptr;
+    if (holder_fd_ >= 0) close(holder_fd_);  // after SQLite: it never locks this file
+    holder_fd_ = -1;
     closed_.store(true, std::memory_order_release);
     records_changes_.fetch_add(1, std::memory_order_release);
   }
@@ -966,6 +1161,8 @@ class SqliteBackend : public StoreBackend {
   bool opened_ = false;
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
+  int last_rc_ = SQLITE_OK;  // extended code of the latest failure, for RepairLive
+  int holder_fd_ = -1;       // holds a share of the holder lock on <path>.lock
   sqlite3_stmt* statements_[kStatementCount] = {};
   const unsigned char* header_ = nullptr;
   std::atomic<uint64_t> records_changes_{0};

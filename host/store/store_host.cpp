@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "host/phonehost.h"
@@ -194,6 +195,10 @@ void CloseStore() {
   if (state != nullptr) state->backend->Close();
 }
 
+void ForgetFailedSets(int section, int item) {
+  if (section >= 0) store::Current().failed_sets.Forget(section, item);
+}
+
 long StoreFailures() { return store::FailureCount(); }
 std::string LatestStoreFailure() { return store::LatestFailure(); }
 
@@ -217,7 +222,9 @@ std::string DefaultFactoryFile() {
 
 // A reboot also lets go of the relays, as the hardware's outputs fall back undriven.
 int PowerCycle() {
-  const int result = store::Current().backend->PowerCycle();
+  store::ActiveStore& current = store::Current();
+  const int result = current.backend->PowerCycle();
+  if (result == 0) current.failed_sets.Forget(-1);
   if (result == 0) ResetRelays();
   if (result == 0) PostStoreChange({StoreChange::Kind::kPowerCycle, 0, 0, "", false});
   return result;
@@ -256,7 +263,9 @@ StoreStatus ReadFactoryDefault(int section, int item, std::string* value) {
 }
 
 int RemoveLive(int section, int item) {
-  const int rc = store::Current().backend->Remove(section, item);
+  store::ActiveStore& current = store::Current();
+  const int rc = current.backend->Remove(section, item);
+  current.failed_sets.Changed(section, item, rc != 0);
   if (rc == 0) PostStoreChange({StoreChange::Kind::kRemoved, section, item, "", false});
   return rc;
 }
@@ -304,7 +313,27 @@ int ImportAll(const std::vector<StoreEntry>& items, const std::vector<RecordEntr
     }
     writes.push_back({record.kind, record.key, record.text});
   }
-  if (store::Current().backend->Import(entries, writes) != 0) return -1;
+  store::ActiveStore& current = store::Current();
+  // A section that holds an item whose set failed is saved only once that item is set again
+  // (here by the import itself): the import would save its record half written.
+  std::set<std::pair<int, int>> imported;
+  std::set<int> named;
+  for (const StoreEntry& item : items) {
+    imported.insert({item.section, item.item});
+    named.insert(item.section);
+  }
+  std::pair<int, int> failed;
+  if (current.failed_sets.FindBeyond(named, imported, &failed)) {
+    const std::string problem =
+        "nothing imported: setting item " + std::to_string(failed.second) + " of section " +
+        std::to_string(failed.first) + " failed since its last save; set it again, or revert" +
+        " section " + std::to_string(failed.first);
+    phonehost::HostLogError("store: %s", problem.c_str());
+    store::NoteFailure(problem);
+    return -1;
+  }
+  if (current.backend->Import(entries, writes) != 0) return -1;
+  for (const auto& item : imported) current.failed_sets.Changed(item.first, item.second, false);
   std::vector<int> sections;
   for (const StoreEntry& item : items) {
     PostStoreChange({StoreChange::Kind::kSet, item.section, item.item, item.value, false});

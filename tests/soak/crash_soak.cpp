@@ -3,7 +3,10 @@
 // and sometimes killed too, and a power cycle of one of three kinds after every kill. After
 // each power cycle every section must hold one whole save, the last completed one or the one
 // in flight at the kill; decoys must be empty; and once seen, a section's answer may change
-// only through a new save. Run by scripts/crash-soak; exits 1 when any check failed.
+// only through a new save. In one cycle of four, one read, write or sync of the first writer
+// fails (the store's I/O-error injection): a save that answered -1 is one in flight, and a
+// save that answered 0 after a failed set of its section is a silently successful failure.
+// Run by scripts/crash-soak; exits 1 when any check failed.
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -22,6 +25,7 @@
 
 #include "host/phonehost.h"
 #include "host/store/backend.h"
+#include "host/store/counting_vfs.h"
 #include "platform/store.h"
 
 namespace {
@@ -40,7 +44,8 @@ std::string ValueOf(int generation, int section, int item) {
 }
 
 struct Report {
-  char kind;  // 'B' about to save, 'S' saved
+  char kind;  // 'B' about to save, 'S' saved, 'F' the save (or the open) failed: no more
+              // reports; 'X' saved although a set of the section had failed
   int section;
   int generation;
 };
@@ -75,33 +80,41 @@ struct Child {
   }
 };
 
-int WriterMain(const std::string& home, const WriterPlan& plan, int first_generation, int out) {
-  if (phonehost::UseSqliteStore(home) != 0) return 2;
+// Writes a section's items and saves it, generation after generation, as a setter does: it
+// goes on after a failed set and saves. Returns (after an 'F' report) once a save failed.
+int WriterMain(const std::string& home, const WriterPlan& plan, int first_generation, int out,
+               phonehost::store::FaultKind fault, long fault_at) {
+  auto send = [out](char kind, int section, int generation) {
+    Report report{kind, section, generation};
+    return write(out, &report, sizeof report) == sizeof report;
+  };
+  if (fault_at > 0) phonehost::store::InjectFault(fault, fault_at);
+  if (phonehost::UseSqliteStore(home) != 0) return send('F', -1, 0) ? 0 : 4;
   for (int generation = first_generation;; ++generation) {
     for (int item = 0; item < kItems; ++item)
       cfg_set_string(plan.decoy, item, ValueOf(generation, plan.decoy, item).c_str());
     for (int section : plan.sections) {
+      bool set_failed = false;
       for (int item = 0; item < kItems; ++item)
-        if (cfg_set_string(section, item, ValueOf(generation, section, item).c_str()) != 0)
-          return 3;
-      Report begun{'B', section, generation};
-      if (write(out, &begun, sizeof begun) != sizeof begun) return 4;
-      if (cfg_save(section) != 0) return 5;
-      Report saved{'S', section, generation};
-      if (write(out, &saved, sizeof saved) != sizeof saved) return 4;
+        set_failed |=
+            cfg_set_string(section, item, ValueOf(generation, section, item).c_str()) != 0;
+      if (!send('B', section, generation)) return 4;
+      if (cfg_save(section) != 0) return send('F', section, generation) ? 0 : 4;
+      if (!send(set_failed ? 'X' : 'S', section, generation)) return 4;
     }
   }
 }
 
 std::unique_ptr<Child> StartWriter(const std::string& home, const WriterPlan& plan,
-                                   int first_generation) {
+                                   int first_generation, phonehost::store::FaultKind fault,
+                                   long fault_at) {
   int up[2];
   if (pipe(up) != 0) return nullptr;
   auto child = std::make_unique<Child>();
   child->pid = fork();
   if (child->pid == 0) {
     close(up[0]);
-    _exit(WriterMain(home, plan, first_generation, up[1]));
+    _exit(WriterMain(home, plan, first_generation, up[1], fault, fault_at));
   }
   close(up[1]);
   child->from_child = up[0];
@@ -136,7 +149,10 @@ int RunTool(const std::string& tool, const std::string& home, std::vector<std::s
 }
 
 struct Tally {
-  long cycles = 0, completed = 0, landed = 0, lost = 0, torn = 0, mixed = 0, limbo = 0;
+  long cycles = 0, completed = 0, landed = 0, dropped = 0, torn = 0, mixed = 0, limbo = 0;
+  long lost = 0;    // a section older than its last completed save
+  long silent = 0;  // a save that answered 0 after a failed set of its section
+  long faulted_cycles = 0, failed_saves = 0;
   long watch_kills = 0;
   long power_cycles[3] = {};
 };
@@ -183,9 +199,9 @@ void Check(phonehost::StoreBackend& store, std::map<int, SectionState>* sections
     } else if (generation != state.saved && generation != state.begun) {
       fprintf(stderr, "crash-soak: %s: section %d holds g%d; saved g%d, begun g%d\n", when,
               section, generation, state.saved, state.begun);
-      tally->mixed++;
+      (generation < state.saved ? tally->lost : tally->mixed)++;
     } else if (after_kill && state.begun != state.saved) {
-      (generation == state.begun ? tally->landed : tally->lost)++;
+      (generation == state.begun ? tally->landed : tally->dropped)++;
     }
     state.saved = state.begun = state.observed = generation;
     state.touched = false;
@@ -228,30 +244,49 @@ int main(int argc, char** argv) {
 
   for (long cycle = 1; cycle <= cycles; ++cycle) {
     std::vector<std::unique_ptr<Child>> writers;
+    // Now and then one file operation of the first writer fails.
+    const bool faulted = chance(4);
+    const auto fault = static_cast<phonehost::store::FaultKind>(
+        std::uniform_int_distribution<int>(0, 2)(random));
+    const long fault_at = faulted ? std::uniform_int_distribution<long>(1, 120)(random) : 0;
+    tally.faulted_cycles += faulted;
     for (size_t w = 0; w < 2; ++w)
-      writers.push_back(StartWriter(home, kWriters[w], static_cast<int>(cycle * 100 + w * 50 + 1) * 1000));
+      writers.push_back(StartWriter(home, kWriters[w],
+                                    static_cast<int>(cycle * 100 + w * 50 + 1) * 1000, fault,
+                                    w == 0 ? fault_at : 0));
     // Let the first writer report a random number of times, then kill both at random moments.
     const int reports = std::uniform_int_distribution<int>(1, 24)(random);
-    auto note = [&](const Report& report) {
+    bool stopped_on_failure[2] = {false, false};
+    auto note = [&](size_t writer, const Report& report) {
+      if (report.kind == 'F') {  // a failed save is one in flight, as at a kill
+        stopped_on_failure[writer] = true;
+        tally.failed_saves += report.section >= 0;
+        return;
+      }
       SectionState& state = sections[report.section];
       if (report.kind == 'B') {
         state.begun = report.generation;
         state.touched = true;
-      } else {
-        state.saved = report.generation;
-        tally.completed++;
+        return;
       }
+      if (report.kind == 'X') {
+        fprintf(stderr, "crash-soak: section %d saved g%d although a set of it failed\n",
+                report.section, report.generation);
+        tally.silent++;
+      }
+      state.saved = report.generation;
+      tally.completed++;
     };
     Report report;
-    for (int i = 0; i < reports && writers[0]->Receive(&report); ++i) note(report);
-    for (auto& writer : writers) {
+    for (int i = 0; i < reports && writers[0]->Receive(&report); ++i) note(0, report);
+    for (size_t w = 0; w < writers.size(); ++w) {
       usleep(std::uniform_int_distribution<unsigned>(0, 3000)(random));
-      const int end = writer->Kill();
-      if (end != -SIGKILL) {
+      const int end = writers[w]->Kill();
+      while (writers[w]->Receive(&report)) note(w, report);
+      if (end != -SIGKILL && !(end == 0 && stopped_on_failure[w])) {
         fprintf(stderr, "crash-soak: a writer stopped by itself (%d)\n", end);
         tally.mixed++;
       }
-      while (writer->Receive(&report)) note(report);
     }
     writers.clear();
     if (chance(4)) {  // the holder dies too, now and then
@@ -296,11 +331,15 @@ int main(int argc, char** argv) {
   waitpid(watch, nullptr, 0);
   std::filesystem::remove_all(home);
 
-  printf("crash-soak: cycles %ld; saves completed %ld; saves in flight at a kill: landed %ld, "
-         "lost %ld; torn %ld, mixed %ld, limbo %ld; watch killed %ld times; power cycles: "
-         "in process %ld, by the tool %ld, reboots %ld\n",
-         tally.cycles, tally.completed, tally.landed, tally.lost, tally.torn, tally.mixed,
-         tally.limbo, tally.watch_kills, tally.power_cycles[0], tally.power_cycles[1],
-         tally.power_cycles[2]);
-  return tally.torn + tally.mixed + tally.limbo == 0 && tally.cycles == cycles ? 0 : 1;
+  printf("crash-soak: cycles %ld; saves completed %ld; saves in flight at a kill or failed: "
+         "landed %ld, dropped %ld; I/O faults in %ld cycles, %ld saves failed; lost %ld, "
+         "torn %ld, mixed %ld, limbo %ld, silently-successful failures %ld; watch killed %ld "
+         "times; power cycles: in process %ld, by the tool %ld, reboots %ld\n",
+         tally.cycles, tally.completed, tally.landed, tally.dropped, tally.faulted_cycles,
+         tally.failed_saves, tally.lost, tally.torn, tally.mixed, tally.limbo, tally.silent,
+         tally.watch_kills, tally.power_cycles[0], tally.power_cycles[1], tally.power_cycles[2]);
+  return tally.lost + tally.torn + tally.mixed + tally.limbo + tally.silent == 0 &&
+                 tally.cycles == cycles
+             ? 0
+             : 1;
 }

@@ -98,13 +98,14 @@ TEST_F(DoorToolTest, SettersStoreSaveAndReadBack) {
   EXPECT_EQ(Out({"door-tavo", "show"}), "text_463=12.3\nvalue_464=2\nvalue_462=4\ntext_466=\n");
   EXPECT_EQ(Out({"door-tavo-full", "show"}), "text_463=12.3.0.0.0\nvalue_464=2\nvalue_462=4\n");
   EXPECT_EQ(Out({"door-password", "show"}),
-            "value_35=0\nvalue_40=0\npassword_1=****\npassword_2=****\npassword_3=****\n"
-            "password_4=****\n");
+            "value_35=0\nvalue_40=0\npassword_1=********\npassword_2=********\n"
+            "password_3=********\npassword_4=********\n");
   EXPECT_EQ(Out({"door-password", "show", "--reveal"}),
             "value_35=0\nvalue_40=0\npassword_1=7142\npassword_2=2580\npassword_3=7142\n"
             "password_4=6071\n");
   EXPECT_EQ(Out({"--json", "door-webrelay", "show"}),
-            "{\"value_90\":1,\"text_91\":\"192.0.2.7\",\"text_92\":\"****\",\"text_93\":\"****\"}\n");
+            "{\"value_90\":1,\"text_91\":\"192.0.2.7\",\"text_92\":\"********\","
+            "\"text_93\":\"********\"}\n");
   EXPECT_EQ(Out({"door-webrelay", "show", "--reveal"}),
             "value_90=1\ntext_91=192.0.2.7\ntext_92=admin\ntext_93=relay-pass\n");
   // The passwords' defaults are the factory table's, so the export holds only what was set.
@@ -125,12 +126,14 @@ TEST_F(DoorToolTest, DoorKeysRoundTripThroughTheTool) {
   EXPECT_EQ(Out({"doorkey", "pin", "list", "--reveal"}) + Out({"doorkey", "card", "list", "--reveal"}),
             Reference("doorkeys_revealed.txt"));
   EXPECT_EQ(Out({"--json", "doorkey", "pin", "list"}),
-            "[{\"id\":3,\"status\":1,\"schedules\":[1],\"code\":\"****\",\"name\":\"\"},"
-            "{\"id\":7,\"status\":1,\"schedules\":[4,9],\"code\":\"****\",\"name\":\"front door\"}]\n");
+            "[{\"id\":3,\"status\":1,\"schedules\":[1],\"code\":\"********\",\"name\":\"\"},"
+            "{\"id\":7,\"status\":1,\"schedules\":[4,9],\"code\":\"********\","
+            "\"name\":\"front door\"}]\n");
 
   Ok({"doorkey", "pin", "delete", "7"});
   Ok({"doorkey", "card", "delete", "2"});
-  EXPECT_EQ(Out({"doorkey", "pin", "list"}), "3 status=1 (schedule) schedules=1 code=**** name=\n");
+  EXPECT_EQ(Out({"doorkey", "pin", "list"}),
+            "3 status=1 (schedule) schedules=1 code=******** name=\n");
   EXPECT_EQ(Out({"doorkey", "card", "list"}),
             "12 status=2 (never) schedules= code=04A1B2C3 name=spare card\n");
 }

@@ -72,11 +72,14 @@ TEST_F(GeneralToolTest, RebootScheduleStaysLiveUntilSection16IsSaved) {
   EXPECT_EQ(Out({"get", "16", "22"}), "1\n");
 }
 
-TEST_F(GeneralToolTest, KeyVolumeSetGivesTheLevelAndIgnoresAnOutOfRangeVolume) {
+TEST_F(GeneralToolTest, KeyVolumeSetGivesTheLevelAndRefusesAnOutOfRangeVolume) {
   Out({"key-volume", "set", "volume=3"});
   EXPECT_EQ(Out({"key-volume", "show"}), "volume=3\nlevel=14\n");
   const std::string before = Out({"export"});
-  Out({"key-volume", "set", "volume=20"});  // replaced by the current volume: nothing written
+  // The library would put the current volume in its place; the tool refuses it first.
+  const ToolResult refused = Run({"key-volume", "set", "volume=20"});
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_EQ(refused.err, "phonesetting: key-volume: volume may be 0..15, not \"20\"\n");
   EXPECT_EQ(Out({"export"}), before);
   Out({"set", "26", "268", "35"});
   Out({"key-volume", "set", "volume=15"});

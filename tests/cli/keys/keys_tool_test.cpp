@@ -92,16 +92,22 @@ TEST_F(KeysToolTest, WrongKeyNumbersAreRefusedWithTheValidOnesNamed) {
   EXPECT_EQ(State(), before);
 }
 
-// A DSS type off the allowed list is replaced by the key's default (section 39) on a set.
-TEST_F(KeysToolTest, DssTypeOffTheListTakesTheDefault) {
+// A DSS type off the allowed list is refused by the tool before any store call; one stored
+// by other means reads as the key's default (section 39), as the library repairs it.
+TEST_F(KeysToolTest, DssTypeOffTheListIsRefusedAndReadsAsTheDefault) {
   Out({"set", "39", "4864", "13"});  // key 48's default type: speed dial
-  Out({"dsskey", "set", "48", "type=99", "param1=200"});
+  const std::string before = State();
+  const ToolResult refused = Run({"dsskey", "set", "48", "type=99", "param1=200"});
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_TRUE(Has(refused.err, "type may be one of 0, 1, 2, 3, 4, 5, 13, 15, 16, 27, not \"99\""))
+      << refused.err;
+  EXPECT_EQ(State(), before);
+  Out({"set", "30", "768", "99"});
   std::string shown = Out({"dsskey", "show", "48"});
   EXPECT_TRUE(Has(shown, "type=13\n")) << shown;
-  EXPECT_TRUE(Has(shown, "param1=200\n")) << shown;
   // Allowed once the store's own list names it; the shipped list then no longer answers.
   Out({"dsskeytype", "add", "99", "name=Custom"});
-  Out({"dsskey", "set", "48", "type=99"});
+  Out({"dsskey", "set", "48", "type=99", "param1=200"});
   shown = Out({"dsskey", "show", "48"});
   EXPECT_TRUE(Has(shown, "type=99\n")) << shown;
   // The setter saved section 30.

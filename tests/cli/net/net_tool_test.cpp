@@ -149,6 +149,13 @@ TEST_F(NetToolTest, BadInputFailsWithOneLineAndChangesNothing) {
       {"ldap", "set", "text_12=1"},
       {"lan", "set", "ip=" + std::string(48, '1')},
       {"lan", "set", "nosuch=1"},
+      // Values a field cannot take, refused before any store call: the valid ones beside
+      // them are not written either.
+      {"lan", "set", "ip=192.0.2.300"},
+      {"lan", "set", "gateway=192.0.2.1", "subnet_mask=banana"},
+      {"lan-live", "set", "status=up"},
+      {"account", "set", "0", "server_1_port=65536"},
+      {"account", "set", "1", "text_2=bob", "server_2_address=no/such"},
       {"pppoe", "show", "--reveal", "extra"},
       {"pppoe", "set", "text_17"},
       {"volume", "set", "handset=1,2,3,4"},

@@ -33,7 +33,7 @@ const Case kCases[] = {
        "server_1_port=5070", "value_32=010"}},
      {"account", "show", "1"}},
     {"account_show_json",
-     {{"account", "set", "0", "text_2=say \"hi\"\\now", "server_2_port=-1"}},
+     {{"account", "set", "0", "text_2=say \"hi\"\\now", "server_2_port=5062"}},
      {"--json", "account", "show", "0"}},
     {"conference_show", {}, {"conference", "show", "0"}},
     {"schedule_list",
@@ -56,6 +56,17 @@ const Case kCases[] = {
      {"cardschedule", "list"}},
 };
 
+// The help's verb rows are the command table's, which the usage tests check row by row; the
+// reference holds the rest, so that a new verb changes no file here.
+std::string WithoutVerbRows(const std::string& text) {
+  const size_t verbs = text.find("\nverbs:\n");
+  if (verbs == std::string::npos) return text;
+  const size_t rows = verbs + 8;
+  const size_t end = text.find("\n\n", rows);
+  if (end == std::string::npos) return text;
+  return text.substr(0, rows) + "  (one row a verb, from the command table)" + text.substr(end);
+}
+
 class ReferenceTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ReferenceTest, OutputMatchesTheReferenceFile) {
@@ -65,8 +76,9 @@ TEST_P(ReferenceTest, OutputMatchesTheReferenceFile) {
     const ToolResult r = RunTool(home.path(), words);
     ASSERT_EQ(0, r.exit_code) << words[0] << ": " << r.err;
   }
-  const ToolResult r = RunTool(home.path(), c.command);
+  ToolResult r = RunTool(home.path(), c.command);
   ASSERT_EQ(0, r.exit_code) << r.err;
+  if (c.command == Words{"help"}) r.out = WithoutVerbRows(r.out);
   const std::string path = ReferencePath(c.name);
   if (std::getenv("PS_UPDATE_REFERENCE") != nullptr) {
     std::ofstream(path, std::ios::binary) << r.out;

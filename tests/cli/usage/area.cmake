@@ -1,3 +1,6 @@
 # Every verb runs here, `xml show` among them, which reads the XML browser's one fixed page file.
 cmake_language(EVAL CODE
   "cmake_language(DEFER CALL set_tests_properties [[${AREA}]] PROPERTIES RESOURCE_LOCK remote_xml_page_file)")
+# The JSON forms and help tests take the verbs from the tool's own command table, linked in
+# (no entry point is called).
+target_link_libraries(${AREA} PRIVATE phonesetting_objects ${CMAKE_DL_LIBS})

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "tests/support/ToolRunner.h"
+#include "tools/phonesetting/command/Command.h"
+#include "tools/phonesetting/verbs/Describe.h"
 
 namespace {
 
@@ -81,46 +83,44 @@ class JsonCheck {
   size_t at_ = 0;
 };
 
-// A harmless form of each verb the help lists; a verb missing here fails the test.
-const std::vector<std::vector<std::string>> kLines = {
-    {"8021x", "show"}, {"account", "show", "0"}, {"area-code", "show"}, {"autop", "show"},
-    {"backlight", "show"}, {"balance", "0"}, {"blf", "show", "0"},
-    {"card", "check", "--status", "1", "--schedules", "4"}, {"cardschedule", "list"},
-    {"completion", "bash"}, {"conference", "show", "0"}, {"date-display", "show"},
-    {"datetime", "show"}, {"describe", "account"}, {"dialmenu", "show"},
-    {"dialrule", "now", "list"}, {"door-action", "show"}, {"door-card", "show"},
-    {"door-cloud", "show"}, {"door-heat", "show"}, {"door-input", "show"},
-    {"door-input-action", "show"}, {"door-network-event", "show"}, {"door-password", "show"},
-    {"door-rtsp", "show"}, {"door-sip-event", "show"}, {"door-tavo", "show"},
-    {"door-tavo-full", "show"}, {"door-texts", "show"}, {"door-values", "show"},
-    {"door-webrelay", "show"}, {"doorkey", "pin", "list"}, {"download", "status"},
-    {"download", "limits"}, {"download", "clean"}, {"dsskey", "show", "48"},
-    {"dsskey-info", "list"}, {"dsskeytype", "list"}, {"export"}, {"funckey", "show", "0"},
-    {"funckeytype", "list"}, {"general-flags", "show"}, {"get", "77", "1"}, {"greeting", "show"},
-    {"help"}, {"help", "relay"}, {"holiday", "list"}, {"hot-desking", "show"},
-    {"hoteling", "show", "0"}, {"hoteling-status", "show", "0"}, {"import", "/dev/null"},
-    {"input-idle", "show"}, {"key-volume", "show"}, {"lan", "show"}, {"lan-live", "show"},
-    {"lan-status", "show"}, {"language", "list"}, {"language", "show"}, {"ldap", "show"},
-    {"linekey", "show", "40"}, {"linekey-info", "list"}, {"linekeytype", "list"},
-    {"log-level", "show"}, {"login", "show"}, {"model", "show"}, {"network-status", "show"},
-    {"phone-status", "show"}, {"pin", "show"}, {"powercycle"}, {"pppoe", "show"},
-    {"reboot-schedule", "show"}, {"relay", "status"}, {"relay", "status", "C"},
-    {"relay", "next", "A"}, {"relay", "timeline", "A"}, {"relay", "open", "A"},
-    {"reset-options", "show"}, {"reset-to-factory", "--yes"}, {"ringtone", "show"},
-    {"distinctive-ring", "Alert-Info"}, {"router", "show"}, {"save", "77"}, {"schedule", "list"},
-    {"set", "77", "1", "x"}, {"show"}, {"show", "77"}, {"sntp", "show"},
-    {"softkey", "list"}, {"softkeytype", "list"}, {"status-notice", "obtaining-ip"},
-    {"timezone", "list"}, {"version"}, {"vlan", "show"}, {"volume", "show"}, {"vpn", "show"},
-    {"webserver", "show"}, {"xml", "show"}, {"xml-addresses", "show"},
-    {"changes"}, {"revert", "77"}, {"reset", "77", "1"},
+// Lines of the verbs that declare none beside their row yet.
+const std::vector<std::vector<std::string>> kUndeclared = {
+    {"card", "check", "--status", "1", "--schedules", "4"},
+    {"relay", "status"}, {"relay", "status", "C"}, {"relay", "next", "A"},
+    {"relay", "timeline", "A"}, {"relay", "open", "A"},
 };
+
+std::vector<std::string> Words(const std::string& verb, const std::string& line) {
+  std::vector<std::string> words = {verb};
+  std::stringstream split(line);
+  std::string word;
+  while (split >> word) words.push_back(word);
+  return words;
+}
+
+// A harmless line of each verb, as the command table gives them: a verb's declared samples,
+// a record's show, a list's list.
+std::vector<std::vector<std::string>> Lines() {
+  std::vector<std::vector<std::string>> lines = kUndeclared;
+  for (const cli::Command& command : cli::Commands()) {
+    if (command.info != nullptr)
+      for (const char* sample : command.info->samples) lines.push_back(Words(command.verb, sample));
+    if (const cli::RecordDescription* record = cli::RecordOf(command))
+      lines.push_back(Words(command.verb,
+                            record->indices.indexed()
+                                ? "show " + std::to_string(record->indices.ranges.front().first)
+                                : "show"));
+    if (cli::ListOf(command) != nullptr) lines.push_back(Words(command.verb, "list"));
+  }
+  return lines;
+}
 
 TEST(JsonForms, EveryVerbPrintsOneDocumentOrRefusesWithExitTwo) {
   TempDir home;
   // shell passes --json on to its lines (its own tests run it so); watch runs until stopped
   // and has its stream test.
   std::set<std::string> covered = {"shell", "watch"};
-  for (const std::vector<std::string>& line : kLines) {
+  for (const std::vector<std::string>& line : Lines()) {
     std::vector<std::string> args = {"--json"};
     args.insert(args.end(), line.begin(), line.end());
     ToolResult r = RunTool(home.path(), args);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "tests/support/ReferenceFile.h"
 #include "tests/support/ToolRunner.h"
+#include "tools/phonesetting/command/Command.h"
 
 namespace {
 
@@ -102,6 +104,54 @@ TEST_F(HelpTest, UsageAndVersionAsEverywhere) {
     r = Run(args);
     EXPECT_EQ(r.exit_code, 2) << args[0];
     EXPECT_EQ(r.err, "phonesetting: unknown verb \"frobnicate\"; try help\n");
+  }
+}
+
+// The help's verb rows are the command table's (compiled into this test): each verb with its
+// usage and summary, in the order of their names, and no other row.
+TEST_F(HelpTest, VerbRowsAreTheCommandTable) {
+  std::vector<cli::Command> rows = cli::Commands();
+  std::sort(rows.begin(), rows.end(), [](const cli::Command& a, const cli::Command& b) {
+    return std::string(a.verb) < b.verb;
+  });
+  const std::string usage = Run({"help"}).out;
+  const size_t begin = usage.find("\nverbs:\n");
+  ASSERT_NE(begin, std::string::npos);
+  const std::string verbs = usage.substr(begin + 8, usage.find("\n\n", begin) - begin - 7);
+  size_t at = 0;
+  size_t heads = 0;
+  for (const cli::Command& row : rows) {
+    const std::string head = "  " + std::string(row.verb) + " " + row.usage;
+    at = verbs.find(head, at);
+    ASSERT_NE(at, std::string::npos) << row.verb;
+    at = verbs.find(row.summary, at);
+    ASSERT_NE(at, std::string::npos) << row.verb;
+    ++heads;
+  }
+  size_t lines = 0;
+  for (size_t line = verbs.find("\n  "); line != std::string::npos;
+       line = verbs.find("\n  ", line + 1))
+    if (verbs[line + 3] != ' ') ++lines;
+  EXPECT_EQ(lines + 1, heads);  // the first row has no line break before it
+}
+
+// The list verbs of a grammar of their own describe the store lists they edit, column by
+// column as the store keeps them.
+TEST_F(HelpTest, DescribeGivesTheColumnsOfDoorKeysAndDialRules) {
+  const struct {
+    const char* verb;
+    std::vector<std::string> parts;
+  } kCases[] = {
+      {"doorkey", {"kind \"private_doorkey\"", "kind \"ic_doorkey\"",
+                   "  schedules    int[32]     32", "  code         text       127"}},
+      {"dialrule", {"kind \"dialnow\"", "kind \"dialreplace\"", "  prefix       text       191",
+                    "  line         text        23"}},
+  };
+  for (const auto& c : kCases) {
+    const ToolResult r = Run({"describe", c.verb});
+    EXPECT_EQ(r.exit_code, 0) << c.verb << ": " << r.err;
+    for (const std::string& part : c.parts)
+      EXPECT_NE(r.out.find(part), std::string::npos) << c.verb << ": " << part << "\n" << r.out;
   }
 }
 

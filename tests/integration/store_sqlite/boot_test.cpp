@@ -1,5 +1,6 @@
 // The live area belongs to one boot: reopened under the same boot it is as it was, under
-// another (or damaged) it starts afresh from saved.
+// another (or damaged) it starts afresh from saved. The whole file is checked only when its
+// last holder did not close it: a reopen after a clean close costs no check.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -33,14 +34,17 @@ TEST(StoreBoot, LiveSurvivesAReopenInTheSameBootOnly) {
     const char* name;
     const char* reopen_boot;
     int damage_live;  // 0 none, 1 the whole file, 2 the items' page only
+    bool unclean;     // its last holder ended without closing it: its WAL is still there
     const char* expected_1_1;
     const char* expected_2_1;
   } cases[] = {
-      {"same boot", "boot-a", 0, "unsaved", "new"},
-      {"next boot", "boot-b", 0, "saved", "-"},
-      {"damaged, next boot", "boot-b", 1, "saved", "-"},
-      {"damaged, same boot", "boot-a", 1, "saved", "-"},
-      {"one page damaged, same boot", "boot-a", 2, "saved", "-"},
+      {"same boot", "boot-a", 0, false, "unsaved", "new"},
+      {"same boot, not closed", "boot-a", 0, true, "unsaved", "new"},
+      {"next boot", "boot-b", 0, false, "saved", "-"},
+      {"damaged, next boot", "boot-b", 1, false, "saved", "-"},
+      {"damaged, same boot", "boot-a", 1, false, "saved", "-"},
+      {"one page damaged, same boot, not closed", "boot-a", 2, true, "saved", "-"},
+      {"one page damaged, next boot", "boot-b", 2, false, "saved", "-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,6 +61,7 @@ TEST(StoreBoot, LiveSurvivesAReopenInTheSameBootOnly) {
       std::filesystem::remove(dir.path() + "/store.live.db-wal");
       std::filesystem::remove(dir.path() + "/store.live.db-shm");
     }
+    if (c.unclean) std::ofstream(dir.path() + "/store.live.db-wal", std::ios::app);
     auto store = phonehost::MakeSqliteBackend(path, c.reopen_boot);
     ASSERT_NE(nullptr, store);
     EXPECT_EQ(c.expected_1_1, GetOr(*store, 1, 1, "-"));

@@ -130,4 +130,32 @@ TEST(StoreImport, AFailedImportChangesNothing) {
   EXPECT_GT(failed, 2);
 }
 
+// A section whose set failed since its last save is not saved by an import either, unless the
+// import sets that very item: the record would be saved half written.
+TEST(StoreImport, ASectionWithAFailedSetIsImportedOnlyWithThatItem) {
+  phonehost::SetLogLevel(phonehost::LogLevel::None);
+  TempDir dir;
+  ASSERT_EQ(0, phonehost::UseSqliteStore(dir.path()));
+  ASSERT_EQ(0, Fill("old", 2, 2));
+  phonehost::store::InjectFault(FaultKind::kWrite, 1, false);
+  EXPECT_NE(0, cfg_set_string(3, 2, "half"));
+  phonehost::store::ClearFaults();
+  ASSERT_NE(0, cfg_save(3)) << "the failed set holds its section back";
+
+  const std::vector<phonehost::StoreEntry> without = {{3, 1, "a"}, {5, 1, "b"}};
+  EXPECT_EQ(-1, phonehost::ImportAll(without, {}));
+  EXPECT_EQ("old", StoreGeneration(true));
+  EXPECT_EQ("old", StoreGeneration(false)) << "nothing of it landed";
+
+  const std::vector<phonehost::StoreEntry> with = {{3, 1, "a"}, {3, 2, "whole"}};
+  EXPECT_EQ(0, phonehost::ImportAll(with, {}));
+  std::vector<phonehost::StoreEntry> saved;
+  ASSERT_EQ(phonehost::StoreStatus::kOk, phonehost::ListSaved(3, &saved));
+  ASSERT_EQ(static_cast<size_t>(kItems), saved.size());
+  EXPECT_EQ("a", saved[1].value);
+  EXPECT_EQ("whole", saved[2].value);
+  EXPECT_EQ(0, cfg_save(3)) << "the import set the item again";
+  ASSERT_EQ(0, phonehost::UseMemoryStore(""));
+}
+
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/store.h"
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 #include "tests/support/HostFixture.h"
 
 namespace {

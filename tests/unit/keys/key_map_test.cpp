@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "settings/KeyMap.h"
+#include "settings/tables/KeyMap.h"
 
 namespace {
 

@@ -6,4 +6,5 @@ target_sources(${AREA} PRIVATE
   ${CMAKE_SOURCE_DIR}/tools/phonesetting/output/Json.cpp
   ${CMAKE_SOURCE_DIR}/tools/phonesetting/output/JsonForms.cpp
   ${CMAKE_SOURCE_DIR}/tools/phonesetting/records/Lists.cpp
-  ${CMAKE_SOURCE_DIR}/tools/phonesetting/records/Records.cpp)
+  ${CMAKE_SOURCE_DIR}/tools/phonesetting/records/Records.cpp
+  ${CMAKE_SOURCE_DIR}/tools/phonesetting/records/Description.cpp)

@@ -2,6 +2,7 @@
 #include "tools/phonesetting/command/Command.h"
 
 #include "common/Text.h"
+#include "tools/phonesetting/output/Json.h"
 #include "tools/phonesetting/output/JsonForms.h"
 
 namespace cli {
@@ -22,6 +23,16 @@ const Command* FindCommand(const std::string& verb) {
   for (const Command& command : Table())
     if (verb == command.verb) return &command;
   return nullptr;
+}
+
+void PrintItem(Context& context, const std::string& line) {
+  if (context.json_list == nullptr) {
+    std::fprintf(context.out, "%s\n", line.c_str());
+    return;
+  }
+  JsonList& list = *context.json_list;
+  std::fprintf(list.out, "%s%s", list.items == 0 ? "[" : ",", line.c_str());
+  ++list.items;
 }
 
 int BadUsage(Context& context, const std::string& message) {

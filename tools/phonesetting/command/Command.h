@@ -12,6 +12,7 @@ namespace cli {
 enum Exit { kDone = 0, kFailed = 1, kBadUsage = 2 };
 
 struct Command;
+struct JsonList;
 
 struct Context {
   const Command* command = nullptr;  // the row being run
@@ -21,10 +22,42 @@ struct Context {
   std::string at;            // the --at local time in force ("" the clock)
   FILE* out = stdout;
   FILE* err = stderr;
+  JsonList* json_list = nullptr;  // under --json, the array a list verb's items go to
 };
+
+// One item of a list verb: under --json an element of the list's one array, else a line.
+void PrintItem(Context& context, const std::string& line);
 
 using Args = std::vector<std::string>;
 using Run = int (*)(Context& context, const Args& args);
+
+// What --json gives for a command line: one document, a list, a stream, or a refusal.
+enum class JsonForm {
+  kNone,      // no JSON form: --json is refused before anything runs
+  kDocument,  // the verb prints one JSON value
+  kList,      // the verb prints one JSON value a line; they are gathered into one array
+  kStream,    // one JSON object a line as things happen (watch), passed through at once
+};
+
+// A JSON form of some of a verb's lines: those with `word` at `position` (1 the first
+// argument; "" any line), and with a further argument when `needs_more`.
+struct JsonLine {
+  const char* word;
+  int position;
+  JsonForm form;
+  bool needs_more;
+};
+
+// What a verb declares beside its row, besides its grammar (usage) and summary.
+struct VerbInfo {
+  const char* details = nullptr;   // what it does beyond the summary; lines end in \n
+  const char* examples = nullptr;  // one command a line, without "phonesetting "
+  std::vector<JsonLine> json = {};  // its lines' JSON forms, the first match deciding
+  // Lines a test may run in a fresh store (no network, no wait), one a string: "status C".
+  std::vector<const char*> samples = {};
+  // For a verb over store lists of its own grammar: the lists' words, as `describe` shows them.
+  void (*describe)(FILE* out) = nullptr;
+};
 
 struct Command {
   const char* verb;     // first word on the command line
@@ -32,6 +65,7 @@ struct Command {
   const char* summary;  // one line
   Run run;              // gets the words after the verb
   const void* data;     // the row's own data (e.g. its record description), or null
+  const VerbInfo* info = nullptr;  // its help, JSON forms and samples, when it declares them
 };
 
 // Adds a row to the table; used through PS_CLI_COMMAND at file scope.
@@ -68,5 +102,9 @@ int RunWords(Context& context, const Args& words);
 #define PS_CLI_COMMAND(verb, usage, summary, run) \
   static const ::cli::Registrar PS_CLI_CONCAT(cli_registrar_, __LINE__)( \
       {verb, usage, summary, run, nullptr})
+// A verb with what it declares beside it (a VerbInfo at file scope).
+#define PS_CLI_VERB(verb, usage, summary, run, info)                      \
+  static const ::cli::Registrar PS_CLI_CONCAT(cli_registrar_, __LINE__)( \
+      {verb, usage, summary, run, nullptr, &(info)})
 
 #endif

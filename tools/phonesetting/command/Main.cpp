@@ -94,8 +94,14 @@ int RunShell(cli::Context& context, const cli::Args& args) {
   if (prompt) std::fputs("\n", context.out);
   return last;
 }
-PS_CLI_COMMAND("shell", "", "read commands from standard input, one a line, in one process",
-               RunShell);
+const cli::VerbInfo kShellVerb = {
+    "Reads commands from standard input, one a line, in one process; exit or quit ends it.\n"
+    "The exit status is that of the last line.\n",
+    "shell < commands.txt\n",
+    {{"", 1, ::cli::JsonForm::kStream, false}},
+    {}};
+PS_CLI_VERB("shell", "", "read commands from standard input, one a line, in one process",
+            RunShell, kShellVerb);
 
 }  // namespace
 

@@ -68,23 +68,19 @@ void Fields::Lines(Context& context, const std::string& prefix) const {
 }
 
 std::string Fields::Json() const {
-  std::string out = "{";
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    const Entry& entry = entries_[i];
-    if (i > 0) out += ",";
-    out += JsonString(entry.name) + ":";
+  JsonObject out;
+  for (const Entry& entry : entries_) {
     if (entry.list) {
-      out += "[";
-      for (size_t k = 0; k < entry.items.size(); ++k) {
-        if (k > 0) out += ",";
-        out += entry.items[k].Json();
-      }
-      out += "]";
+      JsonArray items;
+      for (const Fields& item : entry.items) items.Value(item.Json());
+      out.Value(entry.name, items.Str());
+    } else if (entry.number) {
+      out.Value(entry.name, entry.text);
     } else {
-      out += entry.number ? entry.text : JsonString(entry.text);
+      out.Text(entry.name, entry.text);
     }
   }
-  return out + "}";
+  return out.Str();
 }
 
 void Fields::Print(Context& context) const {
@@ -96,7 +92,5 @@ void Fields::Print(Context& context) const {
 }
 
 std::string MaskUrlUser(const std::string& url) { return ps::text::UrlWithoutUser(url); }
-
-std::string Masked(const std::string& secret) { return secret.empty() ? "" : "********"; }
 
 }  // namespace cli

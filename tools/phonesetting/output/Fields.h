@@ -34,8 +34,6 @@ class Fields {
 
 // "***" in place of the user information of a URL (user:password@), for output people read.
 std::string MaskUrlUser(const std::string& url);
-// A secret as shown without --reveal: "********" when set, "" when empty.
-std::string Masked(const std::string& secret);
 
 }  // namespace cli
 

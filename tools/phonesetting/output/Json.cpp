@@ -67,4 +67,37 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
+void JsonObject::Name(const std::string& name) {
+  if (text_.size() > 1) text_ += ",";
+  text_ += JsonString(name) + ":";
+}
+
+JsonObject& JsonObject::Int(const std::string& name, long long value) {
+  return Value(name, std::to_string(value));
+}
+
+JsonObject& JsonObject::Text(const std::string& name, const std::string& value) {
+  return Value(name, JsonString(value));
+}
+
+JsonObject& JsonObject::Bool(const std::string& name, bool value) {
+  return Value(name, value ? "true" : "false");
+}
+
+JsonObject& JsonObject::TextOrNull(const std::string& name, bool has, const std::string& value) {
+  return Value(name, has ? JsonString(value) : "null");
+}
+
+JsonObject& JsonObject::Value(const std::string& name, const std::string& json) {
+  Name(name);
+  text_ += json;
+  return *this;
+}
+
+JsonArray& JsonArray::Value(const std::string& json) {
+  if (text_.size() > 1) text_ += ",";
+  text_ += json;
+  return *this;
+}
+
 }  // namespace cli

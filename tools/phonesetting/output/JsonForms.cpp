@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "tools/phonesetting/output/Json.h"
+
 namespace cli {
 namespace {
 
@@ -19,27 +21,11 @@ struct FormRow {
 
 // Rows in lookup order. Verbs not listed print text only and refuse --json.
 constexpr FormRow kForms[] = {
-    {"language", "list", 1, JsonForm::kDocument, false},  // prints its own array
-    {"language", "first", 1, JsonForm::kDocument, false},
-    {"timezone", "list", 1, JsonForm::kDocument, false},
     {"relay", "status", 1, JsonForm::kDocument, true},  // one relay named
     {"relay", "status", 1, JsonForm::kList, false},
     {"relay", "next", 1, JsonForm::kDocument, false},
-    {"download", "status", 1, JsonForm::kList, false},
-    {"download", "limits", 1, JsonForm::kList, false},
     {"card", "check", 1, JsonForm::kDocument, false},
     {"card", "next", 1, JsonForm::kDocument, false},
-    {"balance", "", 1, JsonForm::kDocument, false},
-    {"autop", "redirect", 1, JsonForm::kDocument, false},
-    {"xml", "ack", 1, JsonForm::kDocument, false},
-    {"doorkey", "list", 2, JsonForm::kList, false},
-    {"dialrule", "list", 2, JsonForm::kList, false},
-    {"show", "", 1, JsonForm::kDocument, false},     // prints its own array
-    {"changes", "", 1, JsonForm::kDocument, false},  // prints its own array
-    {"get", "", 1, JsonForm::kDocument, false},
-    {"version", "", 1, JsonForm::kDocument, false},
-    {"watch", "", 1, JsonForm::kStream, false},
-    {"shell", "", 1, JsonForm::kStream, false},  // each line in its own form
     {"*", "list", 1, JsonForm::kList, false},
     {"*", "show", 1, JsonForm::kDocument, false},
 };
@@ -52,10 +38,25 @@ bool Matches(const FormRow& row, const Args& words) {
   return !row.needs_more || words.size() > at + 1;
 }
 
+bool Matches(const JsonLine& line, const Args& words) {
+  if (line.word[0] == '\0') return true;
+  const size_t at = static_cast<size_t>(line.position);
+  if (words.size() <= at || words[at] != line.word) return false;
+  return !line.needs_more || words.size() > at + 1;
+}
+
+JsonForm DeclaredForm(const Command& command, const Args& words) {
+  for (const JsonLine& line : command.info->json)
+    if (Matches(line, words)) return line.form;
+  return JsonForm::kNone;
+}
+
 }  // namespace
 
 JsonForm JsonFormOf(const Args& words) {
   if (words.empty()) return JsonForm::kNone;
+  const Command* command = FindCommand(words[0]);
+  if (command != nullptr && command->info != nullptr) return DeclaredForm(*command, words);
   for (const FormRow& row : kForms)
     if (Matches(row, words)) return row.form;
   return JsonForm::kNone;
@@ -67,7 +68,22 @@ int RunJson(Context& context, const Args& words, int (*run)(Context&, const Args
     return BadUsage(context, "\"" + words[0] + (words.size() > 1 ? " " + words[1] : "") +
                                  "\" prints text only; run it without --json");
   if (form != JsonForm::kList) return run(context, words);
-  // A list's lines are held until the verb ends, then written as one array.
+  const Command* command = FindCommand(words[0]);
+  if (command == nullptr || command->info != nullptr || command->data != nullptr) {
+    // The verb hands each item to PrintItem, which writes the array as they come.
+    JsonList list{context.out};
+    Context local = context;
+    local.json_list = &list;
+    const int result = run(local, words);
+    // A list that failed before printing has no document; its reason is on stderr.
+    if (list.items > 0)
+      std::fprintf(context.out, "]\n");
+    else if (result == kDone)
+      std::fprintf(context.out, "[]\n");
+    return result;
+  }
+  // A verb that prints its items as lines of its own (relay status): they are held until it
+  // ends, then written as one array.
   char* text = nullptr;
   size_t size = 0;
   FILE* held = open_memstream(&text, &size);

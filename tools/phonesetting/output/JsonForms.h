@@ -6,14 +6,9 @@
 
 namespace cli {
 
-enum class JsonForm {
-  kNone,      // no JSON form: --json is refused before anything runs
-  kDocument,  // the verb prints one JSON value
-  kList,      // the verb prints one JSON value a line; they are gathered into one array
-  kStream,    // one JSON object a line as things happen (watch), passed through at once
-};
 
-// The form of `words` (verb first), looked up in the table of forms.
+// The form of `words` (verb first): as its verb declares it, else by the verbs' common
+// forms (`RECORD show`, `KIND list`).
 JsonForm JsonFormOf(const Args& words);
 
 // Runs words under --json in their form: refuses (exit 2, nothing run) when there is none;

@@ -3,6 +3,6 @@
 
 namespace cli {
 
-std::string MaskSecret(const std::string& secret) { return secret.empty() ? "" : "****"; }
+std::string MaskSecret(const std::string& secret) { return secret.empty() ? "" : "********"; }
 
 }  // namespace cli

@@ -6,7 +6,8 @@
 
 namespace cli {
 
-// "" stays "" (there is none); any other text becomes "****", whatever its length.
+// "" stays "" (there is none); any other text becomes "********", whatever its length. The one
+// masking of every verb.
 std::string MaskSecret(const std::string& secret);
 
 }  // namespace cli

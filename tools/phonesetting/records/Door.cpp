@@ -1,13 +1,18 @@
 // Door records: event actions, inputs and their actions, relay events, card action, heat,
-// RTSP, the device number and the door's one-value settings. The records holding secrets
-// (passwords, web relay, cloud upload) are in records_door_secrets.cpp, which masks them.
+// RTSP, the device number and the door's one-value settings, and the records holding secrets
+// (passwords, web relay, cloud upload), which their verbs mask.
 #include <cstddef>
 #include <cstring>
 
 #include "settings/DoorSetting.h"
+#include "settings/tables/DoorTables.h"
 #include "tools/phonesetting/records/Records.h"
+#include "tools/phonesetting/records/SecretRecords.h"
 
 namespace {
+
+namespace rows = ps::tables::door;
+using cli::Rows;
 
 CDoorSetting* Door() { return CDoorSetting::GetInstance(); }
 
@@ -21,10 +26,8 @@ const cli::RecordDescription kDoorAction = {
     sizeof(DOORSETTING_EVENT_ACTION),
     [](int, void* r) { return Door()->GetDoorAction(As<DOORSETTING_EVENT_ACTION>(r)); },
     nullptr,
-    {
-        CLI_FIELD(DOORSETTING_EVENT_ACTION, value_486),
-        CLI_FIELD(DOORSETTING_EVENT_ACTION, value_487),
-    }};
+    {},
+    {Rows(rows::kGetDoorAction)}};
 PS_CLI_RECORD(kDoorAction);
 
 const cli::RecordDescription kDoorInput = {
@@ -32,18 +35,8 @@ const cli::RecordDescription kDoorInput = {
     sizeof(DOORSETTING_DOOR_INPUT),
     [](int, void* r) { return Door()->GetInputSetting(As<DOORSETTING_DOOR_INPUT>(r)); },
     nullptr,
-    {
-        CLI_FIELD(DOORSETTING_DOOR_INPUT, value_358),
-        CLI_FIELD(DOORSETTING_DOOR_INPUT, value_371),
-        CLI_FIELD(DOORSETTING_DOOR_INPUT, value_384),
-        CLI_FIELD(DOORSETTING_DOOR_INPUT, value_396),
-        CLI_FIELD(DOORSETTING_DOOR_INPUT, value_408),
-        CLI_FIELD(DOORSETTING_DOOR_INPUT, value_360),
-        CLI_FIELD(DOORSETTING_DOOR_INPUT, value_373),
-        CLI_FIELD(DOORSETTING_DOOR_INPUT, value_386),
-        CLI_FIELD(DOORSETTING_DOOR_INPUT, value_398),
-        CLI_FIELD(DOORSETTING_DOOR_INPUT, value_410),
-    }};
+    {},
+    {Rows(rows::kGetInputSetting)}};
 PS_CLI_RECORD(kDoorInput);
 
 // spare_values are the caller's own and not stored, so they are not shown.
@@ -52,25 +45,8 @@ const cli::RecordDescription kDoorInputAction = {
     sizeof(DOORSETTING_DOOR_ACTION),
     [](int, void* r) { return Door()->GetInputAction(As<DOORSETTING_DOOR_ACTION>(r)); },
     nullptr,
-    {
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, value_366),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, value_368),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, value_369),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, value_367),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, value_362),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, value_379),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, value_381),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, value_382),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, value_380),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, value_375),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, value_392),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, value_394),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, value_395),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, value_393),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, value_388),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, text_272),
-        CLI_FIELD(DOORSETTING_DOOR_ACTION, text_273),
-    }};
+    {},
+    {Rows(rows::kGetInputAction)}};
 PS_CLI_RECORD(kDoorInputAction);
 
 const cli::RecordDescription kDoorNetworkEvent = {
@@ -78,12 +54,8 @@ const cli::RecordDescription kDoorNetworkEvent = {
     sizeof(DOORSETTING_DOOR_NETWORK_EVENT),
     [](int, void* r) { return Door()->GetRelayNetworkEvent(As<DOORSETTING_DOOR_NETWORK_EVENT>(r)); },
     nullptr,
-    {
-        CLI_FIELD(DOORSETTING_DOOR_NETWORK_EVENT, value_336),
-        CLI_FIELD(DOORSETTING_DOOR_NETWORK_EVENT, value_330),
-        CLI_FIELD(DOORSETTING_DOOR_NETWORK_EVENT, value_331),
-        CLI_FIELD(DOORSETTING_DOOR_NETWORK_EVENT, value_332),
-    }};
+    {},
+    {Rows(rows::kGetRelayNetworkEvent)}};
 PS_CLI_RECORD(kDoorNetworkEvent);
 
 const cli::RecordDescription kDoorSipEvent = {
@@ -91,46 +63,33 @@ const cli::RecordDescription kDoorSipEvent = {
     sizeof(DOORSETTING_DOOR_SIP_EVENT),
     [](int, void* r) { return Door()->GetRelaySIPEvent(As<DOORSETTING_DOOR_SIP_EVENT>(r)); },
     nullptr,
-    {
-        CLI_FIELD(DOORSETTING_DOOR_SIP_EVENT, value_337),
-        CLI_FIELD(DOORSETTING_DOOR_SIP_EVENT, value_333),
-        CLI_FIELD(DOORSETTING_DOOR_SIP_EVENT, value_334),
-        CLI_FIELD(DOORSETTING_DOOR_SIP_EVENT, value_335),
-    }};
+    {},
+    {Rows(rows::kGetRelaySIPEvent)}};
 PS_CLI_RECORD(kDoorSipEvent);
 
 const cli::RecordDescription kDoorCard = {
     "door-card", "the card action (read-only)", cli::kNoIndex, sizeof(DOORSETTING_DOOR_CARD),
     [](int, void* r) { return Door()->GetCardAction(As<DOORSETTING_DOOR_CARD>(r)); },
     nullptr,
-    {
-        CLI_FIELD(DOORSETTING_DOOR_CARD, value_437),
-        CLI_FIELD(DOORSETTING_DOOR_CARD, value_436),
-        CLI_FIELD(DOORSETTING_DOOR_CARD, value_438),
-        CLI_FIELD(DOORSETTING_DOOR_CARD, text_439),
-    }};
+    {},
+    {Rows(rows::kGetCardAction)}};
 PS_CLI_RECORD(kDoorCard);
 
 const cli::RecordDescription kDoorHeat = {
     "door-heat", "the heat data (read-only)", cli::kNoIndex, sizeof(DOORSETTING_HEAT),
     [](int, void* r) { return Door()->GetDoorHeatData(As<DOORSETTING_HEAT>(r)); },
     nullptr,
-    {
-        CLI_FIELD(DOORSETTING_HEAT, value_430),
-        CLI_FIELD(DOORSETTING_HEAT, value_431),
-        CLI_FIELD(DOORSETTING_HEAT, value_432),
-        CLI_FIELD(DOORSETTING_HEAT, value_433),
-        CLI_FIELD(DOORSETTING_HEAT, value_434),
-    }};
+    {},
+    {Rows(rows::kGetDoorHeatData)}};
 PS_CLI_RECORD(kDoorHeat);
 
 const cli::RecordDescription kDoorRtsp = {
     "door-rtsp", "the RTSP server setting", cli::kNoIndex, sizeof(DOORSETTING_RTSP_T),
     [](int, void* r) { return Door()->GetRtspServer(As<DOORSETTING_RTSP_T>(r)); },
     [](int, void* r) { return Door()->SetRtspServer(As<DOORSETTING_RTSP_T>(r)); },
-    {
-        CLI_FIELD(DOORSETTING_RTSP_T, value_47),
-    }};
+    {},
+    {Rows(rows::kGetRtspServer)},
+    {Rows(rows::kSetRtspServer)}};
 PS_CLI_RECORD(kDoorRtsp);
 
 // The setter stores the number and the two values; text_466 is only read.
@@ -138,12 +97,9 @@ const cli::RecordDescription kDoorTavo = {
     "door-tavo", "the TAVO device data", cli::kNoIndex, sizeof(DOORSETTING_TAVO),
     [](int, void* r) { return Door()->GetTavoDeviceData(As<DOORSETTING_TAVO>(r)); },
     [](int, void* r) { return Door()->SetTavoDeviceData(As<DOORSETTING_TAVO>(r)); },
-    {
-        CLI_FIELD(DOORSETTING_TAVO, text_463),
-        CLI_FIELD(DOORSETTING_TAVO, value_464),
-        CLI_FIELD(DOORSETTING_TAVO, value_462),
-        CLI_READONLY_FIELD(DOORSETTING_TAVO, text_466),
-    }};
+    {},
+    {Rows(rows::kGetTavoDeviceData)},
+    {Rows(rows::kSetTavoDeviceData)}};
 PS_CLI_RECORD(kDoorTavo);
 
 // The device number as the door reports it: completed to five parts.
@@ -152,11 +108,8 @@ const cli::RecordDescription kDoorTavoFull = {
     cli::kNoIndex, sizeof(DOORSETTING_TAVO),
     [](int, void* r) { return Door()->GetTavoFullDeviceData(As<DOORSETTING_TAVO>(r)); },
     nullptr,
-    {
-        CLI_FIELD(DOORSETTING_TAVO, text_463),
-        CLI_FIELD(DOORSETTING_TAVO, value_464),
-        CLI_FIELD(DOORSETTING_TAVO, value_462),
-    }};
+    {},
+    {CLI_ONE(DOORSETTING_TAVO, text_463, rows::kGetTavoNumber), Rows(rows::kGetTavoFullValues)}};
 PS_CLI_RECORD(kDoorTavoFull);
 
 // The door's one-value getters gathered into one view.
@@ -184,14 +137,50 @@ const cli::RecordDescription kDoorValues = {
     "door-values",
     "card status, cloud server enable, type and mode, push-button id, device code (read-only)",
     cli::kNoIndex, sizeof(DoorValues), GetDoorValues, nullptr,
+    {},
     {
-        CLI_FIELD(DoorValues, card_status),
-        CLI_FIELD(DoorValues, cloud_server_enable),
-        CLI_FIELD(DoorValues, cloud_server_type),
-        CLI_FIELD(DoorValues, connect_serve_mode),
-        CLI_FIELD(DoorValues, push_button_id),
-        CLI_FIELD(DoorValues, device_code),
+        CLI_ONE(DoorValues, card_status, rows::kGetDoorCardStatus),
+        CLI_ONE(DoorValues, cloud_server_enable, rows::kGetCloudServerEnable),
+        CLI_ONE(DoorValues, cloud_server_type, rows::kGetCloudServerType),
+        CLI_ONE(DoorValues, connect_serve_mode, rows::kGetConnectServeMode),
+        CLI_ONE(DoorValues, push_button_id, rows::kGetPushButtonID),
+        CLI_ONE(DoorValues, device_code, rows::kGetDeviceCode),
     }};
 PS_CLI_RECORD(kDoorValues);
+
+const cli::SecretRecordDescription kDoorPassword = {
+    {"door-password", "the door passwords (masked unless --reveal)", cli::kNoIndex,
+     sizeof(DOORSETTING_PASSWORD),
+     [](int, void* r) { return Door()->GetDoorPassword(static_cast<DOORSETTING_PASSWORD*>(r)); },
+     [](int, void* r) { return Door()->SetDoorPassword(static_cast<DOORSETTING_PASSWORD*>(r)); },
+     {},
+     {Rows(rows::kGetDoorPassword)},
+     {Rows(rows::kSetDoorPassword)}},
+    {"password_1", "password_2", "password_3", "password_4"}};
+PS_CLI_SECRET_RECORD(kDoorPassword);
+
+// The web relay's and the cloud's last two texts are the login they are reached with.
+const cli::SecretRecordDescription kDoorWebRelay = {
+    {"door-webrelay", "the web relay (its login masked unless --reveal)", cli::kNoIndex,
+     sizeof(DOORSETTING_WEBRELAY),
+     [](int, void* r) { return Door()->GetWebRelay(static_cast<DOORSETTING_WEBRELAY*>(r)); },
+     [](int, void* r) { return Door()->SetWebRelay(static_cast<DOORSETTING_WEBRELAY*>(r)); },
+     {},
+     {Rows(rows::kGetWebRelay)},
+     {Rows(rows::kSetWebRelay)}},
+    {"text_92", "text_93"}};
+PS_CLI_SECRET_RECORD(kDoorWebRelay);
+
+const cli::SecretRecordDescription kDoorCloud = {
+    {"door-cloud", "the cloud upload settings (their login masked unless --reveal)", cli::kNoIndex,
+     sizeof(DOORSETTING_CLOUD_UPLOAD),
+     [](int, void* r) {
+       return Door()->GetCloudUpload(static_cast<DOORSETTING_CLOUD_UPLOAD*>(r));
+     },
+     nullptr,
+     {},
+     {Rows(rows::kGetCloudUpload)}},
+    {"text_507", "text_508"}};
+PS_CLI_SECRET_RECORD(kDoorCloud);
 
 }  // namespace

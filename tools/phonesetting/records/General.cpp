@@ -3,9 +3,13 @@
 #include <cstdint>
 
 #include "frame/Setting.h"
+#include "settings/tables/GeneralTables.h"
 #include "tools/phonesetting/records/Records.h"
 
 namespace {
+
+namespace rows = ps::tables::general;
+using cli::Rows;
 
 // Records without an index take an empty set of their own: cli::kNoIndex lives in another file,
 // whose initialisation may come after this one's.
@@ -27,25 +31,18 @@ int SetBlf(int index, void* r) {
 const cli::RecordDescription kBlf = {
     "blf", "an account's BLF list (0 or 1)", cli::Range(0, 1), sizeof(BLF_LIST_DATA), GetBlf,
     SetBlf,
-    {
-        CLI_READONLY_FIELD(BLF_LIST_DATA, account),
-        CLI_FIELD(BLF_LIST_DATA, text_320),
-        CLI_FIELD(BLF_LIST_DATA, text_322),
-        CLI_FIELD(BLF_LIST_DATA, text_323),
-        CLI_FIELD(BLF_LIST_DATA, text_324),
-    }};
+    {CLI_READONLY_FIELD(BLF_LIST_DATA, account)},
+    {Rows(rows::kGetBLFListData)},
+    {Rows(rows::kSetBLFListData)}};
 PS_CLI_RECORD(kBlf);
 
 const cli::RecordDescription kAreaCode = {
     "area-code", "the area code (section 23)", cli::IndexSet{}, sizeof(AREA_CODE_DATA),
     [](int, void* r) { return Settings()->GetAreaCodeData(static_cast<AREA_CODE_DATA*>(r)); },
     [](int, void* r) { return Settings()->SetAreaCodeData(static_cast<AREA_CODE_DATA*>(r)); },
-    {
-        CLI_FIELD(AREA_CODE_DATA, code_text),
-        CLI_FIELD(AREA_CODE_DATA, code_value_2),
-        CLI_FIELD(AREA_CODE_DATA, code_value_1),
-        CLI_FIELD(AREA_CODE_DATA, code_value_3),
-    }};
+    {},
+    {Rows(rows::kGetAreaCodeData)},
+    {Rows(rows::kSetAreaCodeData)}};
 PS_CLI_RECORD(kAreaCode);
 
 // The library writes it without saving section 16: `save 16` makes it durable.
@@ -58,23 +55,17 @@ const cli::RecordDescription kRebootSchedule = {
     [](int, void* r) {
       return Settings()->SetAutopRebootSched(static_cast<AUTOP_REBOOT_SCHEDULE_DATA_T*>(r));
     },
-    {
-        CLI_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_22),
-        CLI_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_25),
-        CLI_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_23),
-        CLI_FIELD(AUTOP_REBOOT_SCHEDULE_DATA_T, value_24),
-    }};
+    {},
+    {Rows(rows::kGetAutopRebootSched)},
+    {Rows(rows::kSetAutopRebootSched)}};
 PS_CLI_RECORD(kRebootSchedule);
 
 const cli::RecordDescription kInputIdle = {
     "input-idle", "the input idle settings (read-only)", cli::IndexSet{}, sizeof(SETTING_INPUTIDLE),
     [](int, void* r) { return Settings()->GetInputIdleData(static_cast<SETTING_INPUTIDLE*>(r)); },
     nullptr,
-    {
-        CLI_FIELD(SETTING_INPUTIDLE, value_2576),
-        CLI_FIELD(SETTING_INPUTIDLE, text_2577),
-        CLI_FIELD(SETTING_INPUTIDLE, text_2578),
-    }};
+    {},
+    {Rows(rows::kGetInputIdleData)}};
 PS_CLI_RECORD(kInputIdle);
 
 const cli::RecordDescription kHotDesking = {
@@ -84,17 +75,8 @@ const cli::RecordDescription kHotDesking = {
       return Settings()->GetHotDeskingConfigs(static_cast<HOT_DESKING_CONFIGS*>(r));
     },
     nullptr,
-    {
-        CLI_FIELD(HOT_DESKING_CONFIGS, flag_512),
-        CLI_FIELD(HOT_DESKING_CONFIGS, flag_513),
-        CLI_FIELD(HOT_DESKING_CONFIGS, flag_515),
-        CLI_FIELD(HOT_DESKING_CONFIGS, flag_516),
-        CLI_FIELD(HOT_DESKING_CONFIGS, flag_514),
-        CLI_FIELD(HOT_DESKING_CONFIGS, flag_517),
-        CLI_FIELD(HOT_DESKING_CONFIGS, flag_518),
-        CLI_FIELD(HOT_DESKING_CONFIGS, flag_519),
-        CLI_FIELD(HOT_DESKING_CONFIGS, flag_520),
-    }};
+    {},
+    {Rows(rows::kGetHotDeskingConfigs)}};
 PS_CLI_RECORD(kHotDesking);
 
 // Single values shown as records of the tool's own.
@@ -110,9 +92,9 @@ const cli::RecordDescription kDateDisplay = {
       Settings()->SetDateDisplayMode(static_cast<DateDisplay*>(r)->mode);
       return 0;
     },
-    {
-        CLI_FIELD(DateDisplay, mode),
-    }};
+    {},
+    {CLI_ONE(DateDisplay, mode, rows::kGetDateDisplayMode)},
+    {CLI_ONE(DateDisplay, mode, rows::kSetDateDisplayMode)}};
 PS_CLI_RECORD(kDateDisplay);
 
 struct KeyVolume {
@@ -134,10 +116,13 @@ const cli::RecordDescription kKeyVolume = {
       Settings()->SetKeyVolume(static_cast<KeyVolume*>(r)->volume);
       return 0;
     },
-    {
-        CLI_FIELD(KeyVolume, volume),
-        CLI_READONLY_FIELD(KeyVolume, level),
-    }};
+    {},
+    // The level is the setter's answer: it reads the volume again, then the base level.
+    {CLI_ONE(KeyVolume, volume, rows::kGetKeyVolume),
+     CLI_ONE(KeyVolume, level, rows::kGetKeyVolume),
+     CLI_ONE(KeyVolume, level, rows::kGetKeyBaseLevel)},
+    {CLI_ONE(KeyVolume, volume, rows::kSetKeyVolume)},
+    {{"volume", cli::ValueKind::Range, 0, 15}}};
 PS_CLI_RECORD(kKeyVolume);
 
 struct Flags {
@@ -176,20 +161,21 @@ const cli::RecordDescription kFlags = {
       return 0;
     },
     nullptr,
+    {},
     {
-        CLI_FIELD(Flags, direct_ip_mode),
-        CLI_FIELD(Flags, call_priority_barge),
-        CLI_FIELD(Flags, paging_priority_is_active),
-        CLI_FIELD(Flags, multicast_codec),
-        CLI_FIELD(Flags, call_first_voice_mail),
-        CLI_FIELD(Flags, view_remote_history),
-        CLI_FIELD(Flags, short_text_type),
-        CLI_FIELD(Flags, use_star_for_ip),
-        CLI_FIELD(Flags, play_ring_type),
-        CLI_FIELD(Flags, has_transfer_key),
-        CLI_FIELD(Flags, local_dnd_fwd),
-        CLI_FIELD(Flags, account_label_type),
-        CLI_FIELD(Flags, list_frame_type),
+        CLI_ONE(Flags, direct_ip_mode, rows::kGetDirectIPMode),
+        CLI_ONE(Flags, call_priority_barge, rows::kGetCallPriorityBarge),
+        CLI_ONE(Flags, paging_priority_is_active, rows::kGetPagingPriorityIsActive),
+        CLI_ONE(Flags, multicast_codec, rows::kGetMulticastCodec),
+        CLI_ONE(Flags, call_first_voice_mail, rows::kGetCallFirstVoiceMail),
+        CLI_ONE(Flags, view_remote_history, rows::kGetViewRemoteHistory),
+        CLI_ONE(Flags, short_text_type, rows::kGetShortTextType),
+        CLI_ONE(Flags, use_star_for_ip, rows::kGetUseStarForIP),
+        CLI_ONE(Flags, play_ring_type, rows::kGetPlayRingType),
+        CLI_ONE(Flags, has_transfer_key, rows::kGetHasTransferKey),
+        CLI_ONE(Flags, local_dnd_fwd, rows::kGetLocalDndFwd),
+        CLI_ONE(Flags, account_label_type, rows::kGetAccountLabelType),
+        CLI_ONE(Flags, list_frame_type, rows::kGetListFrameType),
     }};
 PS_CLI_RECORD(kFlags);
 
@@ -212,11 +198,12 @@ const cli::RecordDescription kXmlAddresses = {
       return 0;
     },
     nullptr,
+    {},
     {
-        CLI_FIELD(XmlAddresses, history),
-        CLI_FIELD(XmlAddresses, phone_book),
-        CLI_FIELD(XmlAddresses, history_missed),
-        CLI_FIELD(XmlAddresses, ext_firmware_ver),
+        CLI_ONE(XmlAddresses, history, rows::kGetXMLHistory),
+        CLI_ONE(XmlAddresses, phone_book, rows::kGetXMLPhoneBook),
+        CLI_ONE(XmlAddresses, history_missed, rows::kGetXMLHistoryMissed),
+        CLI_ONE(XmlAddresses, ext_firmware_ver, rows::kGetExtFirmwareVer),
     }};
 PS_CLI_RECORD(kXmlAddresses);
 

@@ -1,8 +1,13 @@
 // Programmable key records: DSS and expansion-module keys, line keys, function keys and the
 // dial menu, each named by its key number; and the key type lists kept in the store.
 #include <cstdio>
+#include <string>
 
-#include "settings/KeyMap.h"
+#include "platform/runtime.h"
+
+#include "settings/tables/KeyMap.h"
+#include "settings/tables/KeyDefaultsTables.h"
+#include "settings/tables/KeysTables.h"
 #include "settings/PhoneSetting.h"
 #include "tools/phonesetting/records/Records.h"
 
@@ -13,6 +18,72 @@ namespace {
 using Key = GENERAL_PROGRAMABLE_KEY_STR_T;
 
 CPhoneSetting* Phone() { return CPhoneSetting::GetInstance(); }
+
+namespace rows = ps::tables::keys;
+
+// The type codes a key list of the store holds now, as "0|13|15".
+template <int (CPhoneSetting::*list)(SOFTKEY_LIST_T**)>
+std::string KeyTypes() {
+  SOFTKEY_LIST_T* head = nullptr;
+  (Phone()->*list)(&head);
+  std::string codes;
+  for (SOFTKEY_LIST_T* node = head; node != nullptr;) {
+    SOFTKEY_LIST_T* next = node->next;
+    codes += (codes.empty() ? "" : "|") + std::to_string(node->code);
+    rl_free(node);
+    node = next;
+  }
+  return codes;
+}
+cli::FieldRule TypeRule(std::string (*types)()) {
+  cli::FieldRule rule{"type", cli::ValueKind::Choice};
+  rule.choices_of = types;
+  return rule;
+}
+
+// The rows a key operation runs for a key number, as the library picks them.
+template <const rows::KeyOperation& operation>
+bool PickKeyRows(int key_num, cli::Part* part, int* section, int* base) {
+  ps::keys::KeyPlace place;
+  const rows::KeyRows* picked = rows::KeyRowsFor(operation, key_num, &place);
+  if (picked == nullptr) return false;
+  *part = cli::Part{picked->rows, picked->row_count, 0, nullptr};
+  *section = place.section;
+  *base = place.base;
+  return true;
+}
+template <const rows::KeyOperation& operation>
+std::vector<cli::Part> KeyTables() {
+  std::vector<cli::Part> tables;
+  for (size_t i = 0; i < operation.bound_count; ++i)
+    tables.push_back({operation.bound[i].rows, operation.bound[i].row_count, 0, nullptr});
+  return tables;
+}
+// A DSS key whose stored type is not on the DSS type list takes its default type, read from
+// the default table (an expansion-module key is blanked instead).
+bool PickDefaultType(int key_num, cli::Part* part, int* section, int* base) {
+  int32_t item = 0;
+  if (key_num >= ps::keys::kFirstModuleKey || !ps::keys::LocateDefault(key_num, &item))
+    return false;
+  *part = cli::Rows(ps::tables::key_defaults::kGetDefaultType);
+  *section = ps::kPassedSection;
+  *base = item;
+  return true;
+}
+cli::Part DefaultTypePart() {
+  cli::Part part{nullptr, 0, 0, nullptr};
+  part.pick = PickDefaultType;
+  part.all = [] { return std::vector<cli::Part>(); };
+  return part;
+}
+
+template <const rows::KeyOperation& operation>
+cli::Part KeyPart() {
+  cli::Part part{nullptr, 0, 0, nullptr};
+  part.pick = PickKeyRows<operation>;
+  part.all = KeyTables<operation>;
+  return part;
+}
 
 // The key operations take the key number beside the record.
 template <int (CPhoneSetting::*operation)(SETTING_DATA_T*)>
@@ -45,36 +116,26 @@ int SetDssKey(int key_num, void* record) {
 const cli::RecordDescription kDssKey = {
     "dsskey", "a DSS key (48..57) or an expansion-module key (m*256+64+k, shown only)", DssKeys(),
     sizeof(Key), OnKey<&CPhoneSetting::GetDsskey>, SetDssKey,
-    {
-        CLI_FIELD(Key, type),
-        CLI_READONLY_FIELD(Key, label),  // an expansion-module key's only
-        CLI_FIELD(Key, param1),
-        CLI_FIELD(Key, param2),
-        CLI_FIELD(Key, param3),
-    }};
+    {},
+    {KeyPart<rows::kGetDsskey>(), DefaultTypePart()},
+    {KeyPart<rows::kSetDsskey>()},
+    {TypeRule(KeyTypes<&CPhoneSetting::GetDsskeyList>)}};
 PS_CLI_RECORD(kDssKey);
 
 const cli::RecordDescription kLineKey = {
     "linekey", "a line key (40..47)", cli::Range(40, 47), sizeof(Key),
     OnKey<&CPhoneSetting::GetLinekey>, OnKey<&CPhoneSetting::SetLinekey>,
-    {
-        CLI_FIELD(Key, type),
-        CLI_FIELD(Key, label),
-        CLI_FIELD(Key, param1),
-        CLI_FIELD(Key, param2),
-        CLI_FIELD(Key, param3),
-    }};
+    {},
+    {KeyPart<rows::kGetLinekey>()},
+    {KeyPart<rows::kSetLinekey>()},
+    {TypeRule(KeyTypes<&CPhoneSetting::GetLinekeyList>)}};
 PS_CLI_RECORD(kLineKey);
 
 const cli::RecordDescription kFuncKey = {
     "funckey", "a function key (read-only)", cli::Indices({17, 18, 19, 22, 24, 27, 31, 39}), sizeof(Key),
     OnKey<&CPhoneSetting::GetFunckey>, nullptr,
-    {
-        CLI_FIELD(Key, type),
-        CLI_FIELD(Key, param1),
-        CLI_FIELD(Key, param2),
-        CLI_FIELD(Key, param3),
-    }};
+    {},
+    {KeyPart<rows::kGetFunckey>()}};
 PS_CLI_RECORD(kFuncKey);
 
 struct DialMenu {

@@ -147,21 +147,19 @@ int RunList(Context& context, const ListDescription& list, const phonehost::List
   for (const phonehost::ListRow& row : phonehost::ListRows(kind)) {
     const std::string problem = Problem(list, row);
     if (context.json) {
-      std::string text = "{\"id\":" + std::to_string(row.key);
+      JsonObject item;
+      item.Int("id", row.key);
       for (size_t i = 0; i < kind.column_count; ++i) {
         const phonehost::ListColumn& column = kind.columns[i];
-        text += "," + JsonString(column.name) + ":";
         if (column.kind == phonehost::ColumnKind::Int)
-          text += std::to_string(row.Int(i));
+          item.Int(column.name, row.Int(i));
         else if (column.kind == phonehost::ColumnKind::IntArray)
-          text += "[" + row.cells[i] + "]";
+          item.Value(column.name, "[" + row.cells[i] + "]");
         else
-          text += JsonString(row.cells[i]);
+          item.Text(column.name, row.cells[i]);
       }
-      if (list.problem != nullptr)
-        text +=
-            ",\"never_matches\":" + (problem.empty() ? std::string("null") : JsonString(problem));
-      std::fprintf(context.out, "%s}\n", text.c_str());
+      if (list.problem != nullptr) item.TextOrNull("never_matches", !problem.empty(), problem);
+      PrintItem(context, item.Str());
       continue;
     }
     const std::string shown = list.format != nullptr ? list.format(row) : FormatCells(kind, row);

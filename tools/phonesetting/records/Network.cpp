@@ -4,10 +4,18 @@
 
 #include "platform/store.h"
 #include "settings/NetworkSetting.h"
+#include "settings/tables/NetworkTables.h"
 #include "tools/phonesetting/records/Records.h"
 #include "tools/phonesetting/records/SecretRecords.h"
 
 namespace {
+
+namespace rows = ps::tables::network;
+using namespace ps::tables::network;
+
+PS_NETWORK_TABLE_RECORDS(CLI_TABLE_RECORD)
+using cli::Rows;
+using cli::ValueKind;
 
 CNetworkSetting* Net() { return CNetworkSetting::GetInstance(); }
 
@@ -16,146 +24,107 @@ CNetworkSetting* Net() { return CNetworkSetting::GetInstance(); }
 const cli::SecretRecordDescription kPPPoE = {
     {"pppoe", "PPPoE account (setting it makes the connection type 1)", cli::IndexSet{},
      sizeof(PPPOE_STR), NET_GET(PPPOE_STR, GetPPPoEData), NET_GET(PPPOE_STR, SetPPPoEData),
-     {
-         CLI_FIELD(PPPOE_STR, text_16),
-         CLI_FIELD(PPPOE_STR, text_17),
-     }},
+     {},
+     {Rows(rows::kGetPPPoEData)},
+     {Rows(rows::kSetPPPoEData)}},
     {"text_17"}};
 PS_CLI_SECRET_RECORD(kPPPoE);
 
-#define LAN_FIELDS                                                                       \
-  CLI_FIELD(LAN_STR, type), CLI_FIELD(LAN_STR, type_7),                        \
-      CLI_FIELD(LAN_STR, type_8), CLI_FIELD(LAN_STR, ip),                      \
-      CLI_FIELD(LAN_STR, subnet_mask), CLI_FIELD(LAN_STR, gateway),            \
-      CLI_FIELD(LAN_STR, primary_dns), CLI_FIELD(LAN_STR, secondary_dns)
+// The addresses a LAN record holds.
+#define LAN_RULES                                                                          \
+  {"ip", ValueKind::IPv4}, {"subnet_mask", ValueKind::Netmask}, {"gateway", ValueKind::IPv4}, \
+      {"primary_dns", ValueKind::IPv4}, {"secondary_dns", ValueKind::IPv4}
 
 const cli::RecordDescription kLan = {
     "lan", "configured LAN addresses", cli::IndexSet{}, sizeof(LAN_STR),
-    NET_GET(LAN_STR, GetLanData), NET_GET(LAN_STR, SetLanData), {LAN_FIELDS}};
+    NET_GET(LAN_STR, GetLanData), NET_GET(LAN_STR, SetLanData), {},
+    {Rows(rows::kGetLanData)}, {Rows(rows::kSetLanData)}, {LAN_RULES}};
 PS_CLI_RECORD(kLan);
 
 const cli::RecordDescription kLanStatus = {
     "lan-status", "live LAN addresses with the configured types (read-only)", cli::IndexSet{},
-    sizeof(LAN_STR), NET_GET(LAN_STR, GetLanStatus), nullptr, {LAN_FIELDS}};
+    sizeof(LAN_STR), NET_GET(LAN_STR, GetLanStatus), nullptr, {}, {Rows(rows::kGetLanStatus)}};
 PS_CLI_RECORD(kLanStatus);
 
-// The live status as the network service publishes it: shown from the live items, set
-// through SetLanStatus (which tells listeners). The status reads back as decimal text.
-int GetLanLive(int, void* record) {
-  auto* live = static_cast<LAN_DATA*>(record);
-  LAN_STR view;
+// The live status as the network service publishes it: shown from the live items (the
+// configured types beside them), set through SetLanStatus (which tells listeners).
+struct LanLive {
   char status[12];
-  if (Net()->GetLanStatus(&view) != 0 || Net()->GetNetworkStatus(status) != 0) return -1;
-  memset(live, 0, sizeof(*live));
-  cli::ParseInt(status, &live->status);
-  memcpy(live->ip, view.ip, sizeof(view.ip));
-  memcpy(live->subnet_mask, view.subnet_mask, sizeof(view.subnet_mask));
-  memcpy(live->gateway, view.gateway, sizeof(view.gateway));
-  memcpy(live->primary_dns, view.primary_dns, sizeof(view.primary_dns));
-  memcpy(live->secondary_dns, view.secondary_dns, sizeof(view.secondary_dns));
-  return 0;
+  LAN_STR lan;
+};
+int GetLanLive(int, void* record) {
+  auto* live = static_cast<LanLive*>(record);
+  return Net()->GetNetworkStatus(live->status) != 0 || Net()->GetLanStatus(&live->lan) != 0 ? -1
+                                                                                             : 0;
+}
+int SetLanLive(int, void* record) {
+  const auto* live = static_cast<const LanLive*>(record);
+  LAN_DATA data;
+  memset(&data, 0, sizeof(data));
+  cli::ParseInt(live->status, &data.status);
+  memcpy(data.ip, live->lan.ip, sizeof(data.ip));
+  memcpy(data.subnet_mask, live->lan.subnet_mask, sizeof(data.subnet_mask));
+  memcpy(data.gateway, live->lan.gateway, sizeof(data.gateway));
+  memcpy(data.primary_dns, live->lan.primary_dns, sizeof(data.primary_dns));
+  memcpy(data.secondary_dns, live->lan.secondary_dns, sizeof(data.secondary_dns));
+  return Net()->SetLanStatus(&data);
 }
 const cli::RecordDescription kLanLive = {
     "lan-live", "live network status as published (not saved; setting it tells listeners)",
-    cli::IndexSet{}, sizeof(LAN_DATA), GetLanLive, NET_GET(LAN_DATA, SetLanStatus),
-    {
-        CLI_FIELD(LAN_DATA, status),
-        CLI_FIELD(LAN_DATA, ip),
-        CLI_FIELD(LAN_DATA, subnet_mask),
-        CLI_FIELD(LAN_DATA, gateway),
-        CLI_FIELD(LAN_DATA, primary_dns),
-        CLI_FIELD(LAN_DATA, secondary_dns),
-    }};
+    cli::IndexSet{}, sizeof(LanLive), GetLanLive, SetLanLive, {},
+    {CLI_ONE(LanLive, status, rows::kGetNetworkStatus),
+     cli::At(offsetof(LanLive, lan), rows::kGetLanStatus)},
+    {Rows(rows::kSetLanStatus)},
+    {{"status", ValueKind::Number}, LAN_RULES}};
 PS_CLI_RECORD(kLanLive);
 
-const cli::RecordDescription kRouter = {
-    "router", "router (PC port) settings", cli::IndexSet{}, sizeof(NETWORK_PC_STR),
-    NET_GET(NETWORK_PC_STR, GetRouterData), NET_GET(NETWORK_PC_STR, SetRouterData),
-    {
-        CLI_FIELD(NETWORK_PC_STR, text_32),
-        CLI_FIELD(NETWORK_PC_STR, text_35),
-        CLI_FIELD(NETWORK_PC_STR, text_33),
-        CLI_FIELD(NETWORK_PC_STR, text_34),
-        CLI_FIELD(NETWORK_PC_STR, text_36),
-        CLI_FIELD(NETWORK_PC_STR, text_37),
-    }};
-PS_CLI_RECORD(kRouter);
 
-const cli::RecordDescription kVlan = {
-    "vlan", "VLAN settings (saved without telling the network service)", cli::IndexSet{},
-    sizeof(VLAN_STR), NET_GET(VLAN_STR, GetVlanData), NET_GET(VLAN_STR, SetVlanData),
-    {
-        CLI_FIELD(VLAN_STR, text_128),
-        CLI_FIELD(VLAN_STR, text_129),
-        CLI_FIELD(VLAN_STR, text_130),
-        CLI_FIELD(VLAN_STR, text_131),
-        CLI_FIELD(VLAN_STR, text_132),
-        CLI_FIELD(VLAN_STR, text_133),
-    }};
-PS_CLI_RECORD(kVlan);
 
-const cli::RecordDescription kWebServer = {
-    "webserver", "web server settings", cli::IndexSet{}, sizeof(WEBSERVER_STR_EX),
-    NET_GET(WEBSERVER_STR_EX, GetWebServerData), NET_GET(WEBSERVER_STR_EX, SetWebServerData),
-    {
-        CLI_FIELD(WEBSERVER_STR_EX, text_323),
-        CLI_FIELD(WEBSERVER_STR_EX, text_144),
-        CLI_FIELD(WEBSERVER_STR_EX, text_145),
-        CLI_FIELD(WEBSERVER_STR_EX, text_146),
-    }};
-PS_CLI_RECORD(kWebServer);
 
 const cli::SecretRecordDescription k8021X = {
     {"8021x", "802.1X settings", cli::IndexSet{}, sizeof(IEEE8021X_STR),
      NET_GET(IEEE8021X_STR, Get8021XData), NET_GET(IEEE8021X_STR, Set8021XData),
-     {
-         CLI_FIELD(IEEE8021X_STR, text_64),
-         CLI_FIELD(IEEE8021X_STR, text_65),
-         CLI_FIELD(IEEE8021X_STR, text_66),
-     }},
+     {},
+     {Rows(rows::kGet8021XData)},
+     {Rows(rows::kSet8021XData)}},
     {"text_66"}};
 PS_CLI_SECRET_RECORD(k8021X);
 
 const cli::SecretRecordDescription kVpn = {
     {"vpn", "VPN settings", cli::IndexSet{}, sizeof(VPN_STR), NET_GET(VPN_STR, GetVpnData),
      NET_GET(VPN_STR, SetVpnData),
-     {
-         CLI_FIELD(VPN_STR, text_147),
-     }},
+     {},
+     {Rows(rows::kGetVpnData)},
+     {Rows(rows::kSetVpnData)}},
     {"text_147"}};
 PS_CLI_SECRET_RECORD(kVpn);
 
-// The device status with the name SetPhoneStatus takes beside it (kept in 49/3).
+// The device status with the name SetPhoneStatus takes beside it (kept in 49/3, which no
+// getter of the library reads: the tool reads it as the setter's own row writes it).
 struct PhoneStatusView {
   STATUS_GENERAL_STR status;
   char name[64];
 };
+constexpr ps::Row kGetStatusName[] = {PS_GET_ONE_TEXT(cfg, rows::kModelOptions, 3, 64, "")};
 int GetPhoneStatusView(int, void* record) {
   auto* view = static_cast<PhoneStatusView*>(record);
   if (Net()->GetPhoneStatus(&view->status) != 0) return -1;
-  cfg_get_string(49, 3, view->name, sizeof(view->name), "");
+  const ps::Row& name = kGetStatusName[0];
+  cfg_get_string(name.section, name.item, view->name, name.limit, name.def_text);
   return 0;
 }
 int SetPhoneStatusView(int, void* record) {
   auto* view = static_cast<PhoneStatusView*>(record);
   return Net()->SetPhoneStatus(view->name, &view->status);
 }
-// The status's own fields shown at the top level, beside the name.
-#define STATUS_FIELD(field)                                                                \
-  ::cli::MakeField<PS_CLI_FIELD_TYPE(STATUS_GENERAL_STR, field)>(                          \
-      #field, offsetof(PhoneStatusView, status) + offsetof(STATUS_GENERAL_STR, field), true)
+// The setter's last row writes the name it is passed.
+constexpr ps::Row kSetStatusName[] = {PS_SET_TEXT(cfg, PhoneStatusView, name, rows::kModelOptions, 3)};
 const cli::RecordDescription kPhoneStatus = {
     "phone-status", "device status and the model options it feeds (live, not saved)",
-    cli::IndexSet{}, sizeof(PhoneStatusView), GetPhoneStatusView, SetPhoneStatusView,
-    {
-        STATUS_FIELD(model),
-        STATUS_FIELD(firmware_version),
-        STATUS_FIELD(text_3),
-        STATUS_FIELD(text_4),
-        STATUS_FIELD(text_7),
-        STATUS_FIELD(text_8),
-        CLI_FIELD(PhoneStatusView, name),
-    }};
+    cli::IndexSet{}, sizeof(PhoneStatusView), GetPhoneStatusView, SetPhoneStatusView, {},
+    {cli::At(offsetof(PhoneStatusView, status), rows::kGetPhoneStatus),
+     CLI_ONE(PhoneStatusView, name, kGetStatusName)},
+    {Rows(rows::kSetPhoneStatus), Rows(kSetStatusName)}};
 PS_CLI_RECORD(kPhoneStatus);
 
 // The single live values, side by side.
@@ -181,15 +150,15 @@ int GetNetworkValues(int, void* record) {
 }
 const cli::RecordDescription kNetworkValues = {
     "network-status", "live address, MAC, firmware and status values (read-only)", cli::IndexSet{},
-    sizeof(NetworkValues), GetNetworkValues, nullptr,
+    sizeof(NetworkValues), GetNetworkValues, nullptr, {},
     {
-        CLI_FIELD(NetworkValues, local_ip),
-        CLI_FIELD(NetworkValues, subnet_mask),
-        CLI_FIELD(NetworkValues, mac),
-        CLI_FIELD(NetworkValues, firmware),
-        CLI_FIELD(NetworkValues, network_status),
-        CLI_FIELD(NetworkValues, sntp_status),
-        CLI_FIELD(NetworkValues, connect_type),
+        CLI_ONE(NetworkValues, local_ip, rows::kGetLocalIp),
+        CLI_ONE(NetworkValues, subnet_mask, rows::kGetSubnetMask),
+        CLI_ONE(NetworkValues, mac, rows::kGetMac),
+        CLI_ONE(NetworkValues, firmware, rows::kGetFirmwareVer),
+        CLI_ONE(NetworkValues, network_status, rows::kGetNetworkStatus),
+        CLI_ONE(NetworkValues, sntp_status, rows::kGetSntpStatus),
+        CLI_ONE(NetworkValues, connect_type, rows::kGetNetConnectType),
     }};
 PS_CLI_RECORD(kNetworkValues);
 

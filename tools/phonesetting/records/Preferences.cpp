@@ -1,10 +1,14 @@
 // Phone preference records: SNTP, date format, backlight, login, PIN, ring tone, model,
 // directory, log level, reset options, greeting and the door texts.
 #include "settings/PhoneSetting.h"
+#include "settings/tables/PreferencesTables.h"
 #include "tools/phonesetting/records/Records.h"
 #include "tools/phonesetting/records/SecretRecords.h"
 
 namespace {
+
+namespace rows = ps::tables::preferences;
+using cli::Rows;
 
 CPhoneSetting* Phone() { return CPhoneSetting::GetInstance(); }
 
@@ -15,42 +19,34 @@ const cli::RecordDescription kSntp = {
     "sntp", "time server settings (servers stored only with enable=1)", cli::IndexSet{},
     sizeof(SETTING_SNTP_STR), PHONE_OP(SETTING_SNTP_STR, GetSntpData),
     PHONE_OP(SETTING_SNTP_STR, SetSntpData),
-    {
-        CLI_FIELD(SETTING_SNTP_STR, enable),
-        CLI_FIELD(SETTING_SNTP_STR, text_64),
-        CLI_FIELD(SETTING_SNTP_STR, text_65),
-        CLI_FIELD(SETTING_SNTP_STR, text_66),
-        CLI_FIELD(SETTING_SNTP_STR, text_67),
-        CLI_FIELD(SETTING_SNTP_STR, text_68),
-    }};
+    {},
+    {Rows(rows::kGetSntpData)},
+    {Rows(rows::kSetSntpEnable), Rows(rows::kSetSntpServers), Rows(rows::kSetSntpTail)}};
 PS_CLI_RECORD(kSntp);
 
 const cli::RecordDescription kDatetime = {
     "datetime", "date and time format", cli::IndexSet{}, sizeof(SETTING_DATETIME_STR),
     PHONE_OP(SETTING_DATETIME_STR, GetDatetimeFormat),
     PHONE_OP(SETTING_DATETIME_STR, SetDatetimeFormat),
-    {
-        CLI_FIELD(SETTING_DATETIME_STR, text_33),
-        CLI_FIELD(SETTING_DATETIME_STR, text_34),
-    }};
+    {},
+    {Rows(rows::kGetDatetimeFormat)},
+    {Rows(rows::kSetDatetimeFormat)}};
 PS_CLI_RECORD(kDatetime);
 
 const cli::RecordDescription kBacklight = {
     "backlight", "display backlight", cli::IndexSet{}, sizeof(SETTING_BKLIGHT_STR),
     PHONE_OP(SETTING_BKLIGHT_STR, GetBacklight), PHONE_OP(SETTING_BKLIGHT_STR, SetBacklight),
-    {
-        CLI_FIELD(SETTING_BKLIGHT_STR, text_80),
-        CLI_FIELD(SETTING_BKLIGHT_STR, text_81),
-    }};
+    {},
+    {Rows(rows::kGetBacklight)},
+    {Rows(rows::kSetBacklight)}};
 PS_CLI_RECORD(kBacklight);
 
 const cli::SecretRecordDescription kLogin = {
     {"login", "web login", cli::IndexSet{}, sizeof(SETTING_LOGIN_STR),
      PHONE_OP(SETTING_LOGIN_STR, GetLoginInfo), PHONE_OP(SETTING_LOGIN_STR, SetLoginInfo),
-     {
-         CLI_FIELD(SETTING_LOGIN_STR, user_name),
-         CLI_FIELD(SETTING_LOGIN_STR, password),
-     }},
+     {},
+     {Rows(rows::kGetLoginInfo)},
+     {Rows(rows::kSetLoginInfo)}},
     {"password"}};
 PS_CLI_SECRET_RECORD(kLogin);
 
@@ -58,18 +54,17 @@ PS_CLI_SECRET_RECORD(kLogin);
 const cli::SecretRecordDescription kPin = {
     {"pin", "the PIN (read-only)", cli::IndexSet{}, sizeof(SETTING_LOGIN_STR),
      PHONE_OP(SETTING_LOGIN_STR, GetPinInfo), nullptr,
-     {
-         CLI_FIELD(SETTING_LOGIN_STR, password),
-     }},
+     {},
+     {Rows(rows::kGetPinInfo)}},
     {"password"}};
 PS_CLI_SECRET_RECORD(kPin);
 
 const cli::RecordDescription kRingTone = {
     "ringtone", "ring tone", cli::IndexSet{}, sizeof(SETTING_RINGTONE_STR),
     PHONE_OP(SETTING_RINGTONE_STR, GetRingToneType), PHONE_OP(SETTING_RINGTONE_STR, SetRingToneType),
-    {
-        CLI_FIELD(SETTING_RINGTONE_STR, ring_tone),
-    }};
+    {},
+    {Rows(rows::kGetRingToneType)},
+    {Rows(rows::kSetRingToneType)}};
 PS_CLI_RECORD(kRingTone);
 
 // Shown: the model the device status reports. Set: the preferred model, a separate item.
@@ -81,20 +76,16 @@ const cli::RecordDescription kModel = {
     cli::IndexSet{}, sizeof(ModelValue),
     [](int, void* r) { return Phone()->GetPhoneModel(static_cast<ModelValue*>(r)->model); },
     [](int, void* r) { return Phone()->SetPhoneModel(static_cast<ModelValue*>(r)->model); },
-    {
-        CLI_FIELD(ModelValue, model),
-    }};
+    {},
+    {CLI_ONE(ModelValue, model, rows::kGetPhoneModel)},
+    {CLI_ONE(ModelValue, model, rows::kSetPhoneModel)}};
 PS_CLI_RECORD(kModel);
 
 const cli::RecordDescription kLdap = {
     "ldap", "directory (LDAP) settings (read-only)", cli::IndexSet{}, sizeof(LDAP_STR),
     PHONE_OP(LDAP_STR, GetLDAPSetting), nullptr,
-    {
-        CLI_FIELD(LDAP_STR, text_12),
-        CLI_FIELD(LDAP_STR, text_13),
-        CLI_FIELD(LDAP_STR, text_15),
-        CLI_FIELD(LDAP_STR, text_16),
-    }};
+    {},
+    {Rows(rows::kGetLDAPSetting)}};
 PS_CLI_RECORD(kLdap);
 
 struct LogLevelValue {
@@ -107,9 +98,9 @@ const cli::RecordDescription kLogLevel = {
       return 0;
     },
     [](int, void* r) { return Phone()->SetLogLevel(static_cast<LogLevelValue*>(r)->level); },
-    {
-        CLI_FIELD(LogLevelValue, level),
-    }};
+    {},
+    {CLI_ONE(LogLevelValue, level, rows::kGetLogLevel)},
+    {CLI_ONE(LogLevelValue, level, rows::kSetLogLevel)}};
 PS_CLI_RECORD(kLogLevel);
 
 struct ResetOptions {
@@ -126,28 +117,23 @@ const cli::RecordDescription kResetOptions = {
       return 0;
     },
     nullptr,
-    {
-        CLI_FIELD(ResetOptions, quick_reset_mode),
-        CLI_FIELD(ResetOptions, ok_to_reset),
-    }};
+    {},
+    {CLI_ONE(ResetOptions, quick_reset_mode, rows::kGetQuickResetMode),
+     CLI_ONE(ResetOptions, ok_to_reset, rows::kGetOKToReset)}};
 PS_CLI_RECORD(kResetOptions);
 
 const cli::RecordDescription kGreeting = {
     "greeting", "greeting message (read-only)", cli::IndexSet{}, sizeof(GREET_MSG),
     PHONE_OP(GREET_MSG, GetGreetMsg), nullptr,
-    {
-        CLI_FIELD(GREET_MSG, enable),
-        CLI_FIELD(GREET_MSG, message),
-    }};
+    {},
+    {Rows(rows::kGetGreetMsg)}};
 PS_CLI_RECORD(kGreeting);
 
 const cli::RecordDescription kDoorTexts = {
     "door-texts", "texts the display shows at the door (read-only)", cli::IndexSet{},
     sizeof(OPENDOOR_LCD_MSG), PHONE_OP(OPENDOOR_LCD_MSG, GetOpenDoorLCDMsg), nullptr,
-    {
-        CLI_FIELD(OPENDOOR_LCD_MSG, opened_text),
-        CLI_FIELD(OPENDOOR_LCD_MSG, unauthorized_text),
-    }};
+    {},
+    {Rows(rows::kGetOpenDoorLCDMsg)}};
 PS_CLI_RECORD(kDoorTexts);
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "common/Text.h"
 #include "host/store.h"
-#include "tools/phonesetting/verbs/Describe.h"
 #include "tools/phonesetting/output/Json.h"
 
 namespace cli {
@@ -237,17 +236,16 @@ std::string JsonValue(const FieldDescription& field, const unsigned char* at) {
     case FieldKind::Int:
       return std::to_string(ReadInt(at));
     case FieldKind::IntArray: {
-      std::string text = "[";
-      for (size_t i = 0; i < field.count; ++i)
-        text += (i ? "," : "") + std::to_string(ReadInt(at + i * sizeof(int32_t)));
-      return text + "]";
+      JsonArray numbers;
+      for (size_t i = 0; i < field.count; ++i) numbers.Int(ReadInt(at + i * sizeof(int32_t)));
+      return numbers.Str();
     }
     case FieldKind::SubRecords: {
       if (field.single) return JsonFields(field.sub_fields(), at);
-      std::string text = "[";
+      JsonArray elements;
       for (size_t i = 0; i < field.count; ++i)
-        text += (i ? "," : "") + JsonFields(field.sub_fields(), at + i * ElementSize(field));
-      return text + "]";
+        elements.Value(JsonFields(field.sub_fields(), at + i * ElementSize(field)));
+      return elements.Str();
     }
     case FieldKind::Text:
     case FieldKind::Bytes:
@@ -258,21 +256,19 @@ std::string JsonValue(const FieldDescription& field, const unsigned char* at) {
 }
 
 std::string JsonFields(const std::vector<FieldDescription>& fields, const unsigned char* data) {
-  std::string text = "{";
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) text += ",";
-    text += JsonString(fields[i].name) + ":" + JsonValue(fields[i], data + fields[i].offset);
-  }
-  return text + "}";
+  JsonObject object;
+  for (const FieldDescription& field : fields)
+    object.Value(field.name, JsonValue(field, data + field.offset));
+  return object.Str();
 }
 
 void Print(Context& context, const RecordDescription& record, const unsigned char* data) {
   if (context.json) {
-    std::fprintf(context.out, "%s\n", JsonFields(record.fields, data).c_str());
+    std::fprintf(context.out, "%s\n", JsonFields(FieldsOf(record), data).c_str());
     return;
   }
   std::vector<Leaf> leaves;
-  Flatten(record.fields, 0, "", &leaves);
+  Flatten(FieldsOf(record), 0, "", &leaves);
   for (const Leaf& leaf : leaves)
     std::fprintf(context.out, "%s=%s\n", leaf.name.c_str(), Value(leaf, data).c_str());
 }
@@ -293,30 +289,13 @@ std::string Usage(const RecordDescription& record) {
   return usage;
 }
 
-// "S.I,S.I" as the probe gives them, added to *items without repeats.
-void AddItems(const std::string& text, std::vector<std::pair<int, int>>* items) {
-  size_t begin = 0;
-  while (begin < text.size()) {
-    size_t end = text.find(',', begin);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(begin, end - begin);
-    const size_t dot = word.find('.');
-    int32_t section = 0, item = 0;
-    if (dot != std::string::npos && ps::text::ParseDecimal(word.substr(0, dot), &section) &&
-        ps::text::ParseDecimal(word.substr(dot + 1), &item) &&
-        std::find(items->begin(), items->end(), std::make_pair(section, item)) == items->end())
-      items->push_back({section, item});
-    begin = end + 1;
-  }
-}
-
 // `RECORD reset [N] [FIELD]`: the store items behind the record's stored fields (or one field)
 // leave the live area, so the factory defaults answer again; which items those are the
-// library's own getter tells, probed on a scratch store.
+// getter's own rows tell.
 int ResetRecord(Context& context, const RecordDescription& record, int index,
                 const std::string& index_text, const std::string& field) {
   std::vector<Leaf> leaves;
-  Flatten(record.fields, 0, "", &leaves);
+  Flatten(FieldsOf(record), 0, "", &leaves);
   if (!field.empty()) {
     const auto leaf = std::find_if(leaves.begin(), leaves.end(),
                                    [&](const Leaf& l) { return l.name == field; });
@@ -325,17 +304,15 @@ int ResetRecord(Context& context, const RecordDescription& record, int index,
     if (!leaf->field->writable)
       return BadUsage(context, field + " is not stored; it cannot be reset");
   }
-  std::string why;
-  const auto probed = ProbeFields(record, index, &why);
-  // A probe that did not run, or left the user's store closed, resets nothing.
-  if (probed.empty() || !why.empty())
-    return Failed(context, "finding the store items of " + std::string(record.name) +
-                               " failed: " + (why.empty() ? "no answer" : why));
   std::vector<std::pair<int, int>> items;
-  for (const Leaf& leaf : leaves) {
-    if (!leaf.field->writable || (!field.empty() && leaf.name != field)) continue;
-    const auto found = probed.find(leaf.name);
-    if (found != probed.end()) AddItems(found->second.second, &items);
+  for (const ItemRead& read : ReadsOf(record, index)) {
+    const auto leaf = std::find_if(leaves.begin(), leaves.end(), [&](const Leaf& l) {
+      return read.field == l.name || read.field.rfind(l.name + ".", 0) == 0;
+    });
+    if (leaf == leaves.end() || !leaf->field->writable) continue;
+    if (!field.empty() && leaf->name != field) continue;
+    const std::pair<int, int> item(read.section, read.item);
+    if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
   }
   const std::string what = std::string(record.name) + index_text + (field.empty() ? "" : " " + field);
   if (items.empty())
@@ -395,7 +372,7 @@ int RunRecord(Context& context, const Args& args) {
     return kDone;
   }
   std::vector<Leaf> leaves;
-  Flatten(record.fields, 0, "", &leaves);
+  Flatten(FieldsOf(record), 0, "", &leaves);
   // Every assignment is checked before the record is written: a refusal changes nothing.
   for (size_t i = next; i < args.size(); ++i) {
     const size_t equals = args[i].find('=');
@@ -407,6 +384,8 @@ int RunRecord(Context& context, const Args& args) {
       return BadUsage(context, std::string(record.name) + " has no field \"" + name + "\"");
     if (!leaf.field->writable) return BadUsage(context, name + " is not stored; it cannot be set");
     std::string error;
+    if (!ValueAllowed(record, leaf.name, args[i].substr(equals + 1), &error))
+      return BadUsage(context, error);
     if (!Store(leaf, args[i].substr(equals + 1), data.data(), &error))
       return BadUsage(context, error);
   }

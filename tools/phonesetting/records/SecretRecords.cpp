@@ -8,10 +8,9 @@
 #include <string>
 
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/Secrets.h"
 
 namespace cli {
-
-const char* const kMaskedSecret = "********";
 
 namespace {
 
@@ -33,18 +32,18 @@ std::string FieldValue(const FieldDescription& field, const unsigned char* recor
 
 void Print(Context& context, const SecretRecordDescription& description,
            const unsigned char* data, bool reveal) {
-  std::string json = "{";
-  for (const FieldDescription& field : description.record.fields) {
+  JsonObject json;
+  for (const FieldDescription& field : FieldsOf(description.record)) {
     std::string value = FieldValue(field, data);
-    if (!reveal && !value.empty() && IsSecret(description, field)) value = kMaskedSecret;
-    if (!context.json) {
+    if (!reveal && IsSecret(description, field)) value = MaskSecret(value);
+    if (!context.json)
       std::fprintf(context.out, "%s=%s\n", field.name, value.c_str());
-      continue;
-    }
-    if (json.size() > 1) json += ",";
-    json += JsonString(field.name) + ":" + (field.kind == FieldKind::Int ? value : JsonString(value));
+    else if (field.kind == FieldKind::Int)
+      json.Value(field.name, value);
+    else
+      json.Text(field.name, value);
   }
-  if (context.json) std::fprintf(context.out, "%s}\n", json.c_str());
+  if (context.json) std::fprintf(context.out, "%s\n", json.Str().c_str());
 }
 
 // Checks and stores one assignment; false (with `error`) leaves the record as it was.
@@ -57,12 +56,13 @@ bool Assign(const RecordDescription& record, const std::string& assignment, unsi
   }
   const std::string name = assignment.substr(0, equals);
   const std::string value = assignment.substr(equals + 1);
-  for (const FieldDescription& field : record.fields) {
+  for (const FieldDescription& field : FieldsOf(record)) {
     if (name != field.name) continue;
     if (!field.writable) {
       *error = name + " is not stored; it cannot be set";
       return false;
     }
+    if (!ValueAllowed(record, name, value, error)) return false;
     if (field.kind == FieldKind::Int) {
       int parsed;
       if (!ParseInt(value, &parsed)) {
@@ -124,6 +124,7 @@ int RunSecretRecord(Context& context, const Args& args) {
 
 SecretRecordRegistrar::SecretRecordRegistrar(const SecretRecordDescription* description) {
   static std::deque<std::string> usages;  // the table keeps pointers into these texts
+  MarkSecrets(description->record, description->secrets);
   usages.push_back(std::string("show [--reveal]") +
                    (description->record.set ? " | set FIELD=VALUE..." : ""));
   Registrar registrar({description->record.name, usages.back().c_str(),

@@ -1,4 +1,5 @@
-// Records holding credentials (PPPoE, 802.1X, VPN, web login, PIN): the record verb as the
+// Records holding credentials (PPPoE, 802.1X, VPN, web login, PIN, the door's passwords, web
+// relay and cloud upload): the record verb as the
 // record table serves it ("NAME show" / "NAME set field=value ..."), with the credential
 // fields shown masked unless "show --reveal" asks for them in clear.
 #ifndef TOOLS_PHONESETTING_RECORDS_SECRETRECORDS_H
@@ -10,9 +11,6 @@
 #include "tools/phonesetting/records/Records.h"
 
 namespace cli {
-
-// What a masked credential shows; an empty one shows as empty.
-extern const char* const kMaskedSecret;
 
 struct SecretRecordDescription {
   RecordDescription record;          // not indexed; Int and Text fields

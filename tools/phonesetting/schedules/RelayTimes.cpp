@@ -1,12 +1,12 @@
-// `relay next` and `relay timeline`: the relay engine's answer over the coming days, asked at
-// fixed times of the host clock on a read-only view of the rules its reload would load.
+// `relay next` and `relay timeline`: the relay engine's decision over the coming days, on the
+// rules its reload would load and the holiday calendar, asked at the rules' boundaries.
 #include "tools/phonesetting/schedules/RelayTimes.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "schedule/ScheduleText.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/schedules/ChangeReport.h"
 #include "tools/phonesetting/schedules/RelayView.h"
 #include "tools/phonesetting/schedules/ScheduleTimes.h"
 
@@ -16,20 +16,6 @@ namespace {
 const char kNextUsage[] = "usage: relay next A|B|C|cloud0|cloud1 [--count N]  (--at sets the start)";
 const char kTimelineUsage[] =
     "usage: relay timeline A|B|C|cloud0|cloud1 [--days N]  (--at sets the first day)";
-// How far `next` looks: a date-range rule may begin months ahead.
-const int kNextHorizonDays = 366;
-
-TurningMinutes RelayTurningMinutes(RelayView& view, const Relay& relay) {
-  TurningMinutes turning;
-  for (const RELAY_SCHEDULE_T& rule : view.Rules(relay)) {
-    const ps::schedule_text::Window window =
-        ps::schedule_text::ParseTimeWindow(rule.time_range, sizeof(rule.time_range));
-    if (window.kind != ps::schedule_text::WindowKind::kWindow) continue;
-    turning.Add(window.start);
-    turning.Add(window.end);
-  }
-  return turning;
-}
 
 bool ParseRelay(Context& context, Args* args, const char* usage, const Relay** relay,
                 int* result) {
@@ -40,6 +26,17 @@ bool ParseRelay(Context& context, Args* args, const char* usage, const Relay** r
   return true;
 }
 
+// The relay's changes from `from` on, over `days` days, at most `limit` of them.
+Answers RelayChanges(const Relay& relay, const Moment& from, int days, size_t limit) {
+  const RelayView view = ReadRelay(relay);
+  Boundaries boundaries;
+  boundaries.AddWindows(view.load.rules);
+  return FindChanges(from, days, boundaries, limit, ReadHolidays(),
+                     [&](const PARSED_TIME_T& time, bool holiday) {
+                       return DecideRelay(relay, view, time, holiday).answer == 0;
+                     });
+}
+
 }  // namespace
 
 int RunRelayNext(Context& context, const Args& input) {
@@ -48,11 +45,9 @@ int RunRelayNext(Context& context, const Args& input) {
   if (!TakeCount(context, &args, "--count", 5, 1000, &count, &result)) return result;
   const Relay* relay = nullptr;
   if (!ParseRelay(context, &args, kNextUsage, &relay, &result)) return result;
-  RelayView view;
   const Moment from = Now();
   const Answers answers =
-      FindChanges(context, from, kNextHorizonDays, RelayTurningMinutes(view, *relay),
-                  static_cast<size_t>(count), [&] { return view.Answer(*relay) == 0; });
+      RelayChanges(*relay, from, kNextHorizonDays, static_cast<size_t>(count));
   PrintChanges(context, std::string("relay ") + relay->name,
                "\"relay\":" + JsonString(relay->name), from, answers, kNextHorizonDays);
   return kDone;
@@ -65,11 +60,9 @@ int RunRelayTimeline(Context& context, const Args& input) {
   const Relay* relay = nullptr;
   if (!ParseRelay(context, &args, kTimelineUsage, &relay, &result)) return result;
   if (context.json) return BadUsage(context, "relay timeline is a chart; for JSON use relay next");
-  RelayView view;
   Moment first = Now();
   first.minute = 0;
-  const Answers answers = FindChanges(context, first, days, RelayTurningMinutes(view, *relay),
-                                      SIZE_MAX, [&] { return view.Answer(*relay) == 0; });
+  const Answers answers = RelayChanges(*relay, first, days, SIZE_MAX);
   std::fprintf(context.out, "relay %s, %d day%s from %04d-%02d-%02d (# inside the whole hour, "
                "+ part of it, . outside)\n%s",
                relay->name, days, days == 1 ? "" : "s", first.year, first.month, first.day,

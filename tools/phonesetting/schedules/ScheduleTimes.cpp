@@ -1,14 +1,14 @@
-// When a schedule's answer changes: the engine's check at fixed times of the host clock.
+// When a schedule's answer changes: a pure decision asked at the rules' boundaries.
 #include "tools/phonesetting/schedules/ScheduleTimes.h"
 
 #include <cstdio>
+#include <cstring>
 #include <tuple>
 
-#include "host/phonehost.h"
+#include "common/Text.h"
 #include "host/runtime/calendar.h"
-#include "platform/holiday.h"
-#include "platform/runtime.h"
-#include "tools/phonesetting/output/Json.h"
+#include "schedule/CardDecision.h"
+#include "schedule/ScheduleText.h"
 
 namespace cli {
 
@@ -17,15 +17,25 @@ bool Moment::operator<(const Moment& other) const {
          std::tie(other.year, other.month, other.day, other.minute);
 }
 
-Moment Now() {
-  PARSED_TIME_T now{};
-  rl_get_parsedtime(&now);
+Moment MomentOf(const PARSED_TIME_T& time) {
   Moment moment;
-  moment.year = now.year;
-  moment.month = now.month + 1;
-  moment.day = now.day;
-  moment.minute = now.hour * 60 + now.minute;
+  moment.year = time.year;
+  moment.month = time.month + 1;
+  moment.day = time.day;
+  moment.minute = time.hour * 60 + time.minute;
   return moment;
+}
+
+PARSED_TIME_T TimeOf(const Moment& moment) {
+  PARSED_TIME_T time;
+  std::memset(&time, 0, sizeof(time));
+  time.year = moment.year;
+  time.month = moment.month - 1;
+  time.day = moment.day;
+  time.hour = moment.minute / 60;
+  time.minute = moment.minute % 60;
+  time.week_day = phonehost::calendar::WeekDay(moment.year, moment.month, moment.day);
+  return time;
 }
 
 Moment NextDay(const Moment& moment) {
@@ -54,60 +64,54 @@ const char* WeekdayName(const Moment& moment) {
   return kNames[phonehost::calendar::WeekDay(moment.year, moment.month, moment.day)];
 }
 
-namespace {
-
-// Fixes the host clock at `moment`.
-void FixClock(const Moment& moment) { phonehost::SetFixedTime(MomentText(moment)); }
-
-// Puts the clock back as the command line left it.
-void RestoreClock(const Context& context) {
-  if (context.at.empty()) {
-    phonehost::ClearFixedTime();
-  } else {
-    phonehost::SetFixedTime(context.at);
-  }
+bool Holidays::On(const Moment& moment) const {
+  return days_.count(ps::text::YearMonthDay(moment.year, moment.month, moment.day)) != 0;
 }
 
-}  // namespace
-
-bool IsHoliday(const Moment& moment) {
-  Moment noon = moment;
-  noon.minute = 12 * 60;
-  FixClock(noon);
-  return GetUserControl()->CheckInHoliday(nullptr, false) != 0;
-}
-
-void TurningMinutes::Add(int minute_of_day) {
-  for (int minute : {minute_of_day, minute_of_day + 1})
+void Boundaries::AddWindow(int start, int end) {
+  for (int minute : {start, end + 1})
     if (minute >= 0 && minute < 24 * 60) minutes_.insert(minute);
 }
 
-Answers FindChanges(const Context& context, const Moment& from, int days,
-                    const TurningMinutes& turning, size_t limit,
-                    const std::function<bool()>& inside) {
+void Boundaries::AddWindows(const std::vector<RELAY_SCHEDULE_T>& rules) {
+  for (const RELAY_SCHEDULE_T& rule : rules) {
+    const ps::schedule_text::Window window =
+        ps::schedule_text::ParseTimeWindow(rule.time_range, sizeof(rule.time_range));
+    if (window.kind == ps::schedule_text::WindowKind::kWindow) AddWindow(window.start, window.end);
+  }
+}
+
+void Boundaries::AddWindows(const CARD_SCHEDULE_T* head) {
+  for (const CARD_SCHEDULE_T* schedule = head; schedule != nullptr; schedule = schedule->next) {
+    const ps::card_decision::Window window = ps::card_decision::ReadWindow(*schedule);
+    if (!window.whole_day && window.readable)
+      AddWindow(window.start_hour * 60 + window.start_minute,
+                window.end_hour * 60 + window.end_minute);
+  }
+}
+
+Answers FindChanges(const Moment& from, int days, const Boundaries& boundaries, size_t limit,
+                    const Holidays& holidays, const Decision& inside) {
   Answers answers;
-  FixClock(from);
-  answers.inside_at_start = inside();
-  answers.holiday_at_start = IsHoliday(from);
+  answers.holiday_at_start = holidays.On(from);
+  answers.inside_at_start = inside(TimeOf(from), answers.holiday_at_start);
   bool current = answers.inside_at_start;
   Moment day = from;
   day.minute = 0;
   for (int d = 0; d < days && answers.changes.size() < limit; ++d, day = NextDay(day)) {
-    const bool holiday = IsHoliday(day);
+    const bool holiday = holidays.On(day);
     answers.holidays.push_back(holiday);
-    for (int minute : turning.minutes()) {
+    for (int minute : boundaries.minutes()) {
       Moment at = day;
       at.minute = minute;
       if (!(from < at)) continue;
-      FixClock(at);
-      const bool now = inside();
+      const bool now = inside(TimeOf(at), holiday);
       if (now == current) continue;
       current = now;
       answers.changes.push_back({at, now, holiday});
       if (answers.changes.size() >= limit) break;
     }
   }
-  RestoreClock(context);
   return answers;
 }
 
@@ -138,51 +142,6 @@ std::string Chart(const Moment& first_day, int days, const Answers& answers) {
     chart += line + (holiday ? "  holiday" : "") + "\n";
   }
   return chart;
-}
-
-bool TakeCount(Context& context, Args* args, const char* name, int fallback, int most,
-               int* value, int* result) {
-  std::string text;
-  bool missing = false;
-  *value = fallback;
-  if (!TakeOption(args, name, &text, &missing)) {
-    if (!missing) return true;
-    *result = BadUsage(context, std::string(name) + " needs a number");
-    return false;
-  }
-  if (!ParseInt(text, value) || *value < 1 || *value > most) {
-    *result = BadUsage(context, std::string(name) + " is a number from 1 to " +
-                                    std::to_string(most) + ", not \"" + text + "\"");
-    return false;
-  }
-  return true;
-}
-
-void PrintChanges(Context& context, const std::string& subject_text,
-                  const std::string& subject_json, const Moment& from, const Answers& answers,
-                  int days) {
-  if (context.json) {
-    std::string list;
-    for (const Change& change : answers.changes)
-      list += std::string(list.empty() ? "" : ",") + "{\"at\":" +
-              JsonString(MomentText(change.at)) + ",\"inside\":" +
-              (change.inside ? "true" : "false") + ",\"holiday\":" +
-              (change.holiday ? "true" : "false") + "}";
-    std::fprintf(context.out, "{%s,\"at\":%s,\"inside\":%s,\"holiday\":%s,\"changes\":[%s]}\n",
-                 subject_json.c_str(), JsonString(MomentText(from)).c_str(),
-                 answers.inside_at_start ? "true" : "false",
-                 answers.holiday_at_start ? "true" : "false", list.c_str());
-    return;
-  }
-  std::fprintf(context.out, "%s at %s %s: %s%s\n", subject_text.c_str(), MomentText(from).c_str(),
-               WeekdayName(from), answers.inside_at_start ? "inside" : "outside",
-               answers.holiday_at_start ? "  (a holiday)" : "");
-  for (const Change& change : answers.changes)
-    std::fprintf(context.out, "  %s %-9s  %s%s\n", MomentText(change.at).c_str(),
-                 WeekdayName(change.at), change.inside ? "inside" : "outside",
-                 change.holiday ? "  (a holiday)" : "");
-  if (answers.changes.empty())
-    std::fprintf(context.out, "  no change in the coming %d day%s\n", days, days == 1 ? "" : "s");
 }
 
 }  // namespace cli

@@ -11,6 +11,7 @@
 #include "settings/PhoneSetting.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Fields.h"
+#include "tools/phonesetting/output/Secrets.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ int RunShow(cli::Context& context, cli::Args args) {
   cli::Fields fields;
   fields.Text("server_url", reveal ? data.server_url : cli::MaskUrlUser(data.server_url));
   fields.Text("user_name", data.user_name);
-  fields.Text("password", reveal ? data.password : cli::Masked(data.password));
+  fields.Text("password", reveal ? data.password : cli::MaskSecret(data.password));
   fields.Text("item16_text", data.item16_text);
   fields.Text("item17_text", data.item17_text);
   fields.Text("item18_text", data.item18_text);
@@ -189,9 +190,16 @@ int RunAutop(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("autop",
-               "show [--reveal]|set [--server URL] [--user N] [--password P] [--item16|17|18 T]|"
-               "custom [--server URL] [--user N] [--password P] [--item32|33 T]|redirect [--wait]|"
-               "run [MODE]",
-               "auto-provisioning: settings, custom parameters, redirect service, a run request",
-               RunAutop);
+const cli::VerbInfo kAutopVerb = {
+    nullptr,
+    nullptr,
+    {{"redirect", 1, ::cli::JsonForm::kDocument, false},
+     {"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"show"}};
+PS_CLI_VERB("autop",
+            "show [--reveal]|set [--server URL] [--user N] [--password P] [--item16|17|18 T]|"
+            "custom [--server URL] [--user N] [--password P] [--item32|33 T]|redirect [--wait]|"
+            "run [MODE]",
+            "auto-provisioning: settings, custom parameters, redirect service, a run request",
+            RunAutop, kAutopVerb);

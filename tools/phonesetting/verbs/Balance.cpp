@@ -86,5 +86,10 @@ int RunBalance(cli::Context& context, const cli::Args& given) {
 
 }  // namespace
 
-PS_CLI_COMMAND("balance", "ACCOUNT [--server HOST[:PORT] --pin PIN] [--wait]",
-               "poll an account's balance from its balance server", RunBalance);
+const cli::VerbInfo kBalanceVerb = {
+    nullptr,
+    nullptr,
+    {{"", 1, ::cli::JsonForm::kDocument, false}},
+    {"0"}};
+PS_CLI_VERB("balance", "ACCOUNT [--server HOST[:PORT] --pin PIN] [--wait]",
+            "poll an account's balance from its balance server", RunBalance, kBalanceVerb);

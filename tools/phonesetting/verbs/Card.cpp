@@ -9,13 +9,15 @@
 #include "common/Text.h"
 #include "host/schedules.h"
 #include "platform/runtime.h"
+#include "platform/store_lists.h"
 #include "platform/store_records.h"
 #include "schedule/CardDecision.h"
 #include "schedule/CardSchedule.h"
-#include "schedule/ScheduleText.h"
+#include "schedule/LocalTime.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/records/DoorKeys.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/schedules/ChangeReport.h"
 #include "tools/phonesetting/schedules/ScheduleRules.h"
 #include "tools/phonesetting/schedules/ScheduleTimes.h"
 
@@ -29,30 +31,39 @@ const char kCheckUsage[] =
 const char kNextUsage[] =
     "usage: card next --status N [--schedules 4,9] [--count N] | card next --key ID  (--at sets "
     "the start)";
-const size_t kKeySchedules = 32;
+const size_t kKeySchedules = decision::kKeySchedules;
 
 // Why one named schedule does not match now ("" when it does), by the tests the engine runs.
-std::string Miss(CCardSchedule& cards, const phonehost::CardScheduleRow& row) {
+std::string Miss(const phonehost::CardScheduleRow& row, const PARSED_TIME_T& now) {
   const std::string problem = cli::CardScheduleProblem(row);
   if (!problem.empty()) return "never matches: " + problem;
   // The node exactly as the store's list hands it to the engine.
   CARD_SCHEDULE_T s;
   std::memset(&s, 0, sizeof(s));
   phonehost::FillNode(phonehost::CardScheduleList(), phonehost::ToListRow(row), &s);
-  PARSED_TIME_T now{};
-  rl_get_parsedtime(&now);
   const decision::Test test = decision::TestOf(s.schedule_mode);
   if (test == decision::Test::kDate && !decision::DatesAdmit(s, now))
     return "today is outside its dates";
   if ((test == decision::Test::kWeek || test == decision::Test::kDate) &&
       !decision::WeekdayAdmits(s, now))
     return "not on this weekday";
-  const int answer = test == decision::Test::kTime   ? cards.CheckCardScheduleTime(&s)
-                     : test == decision::Test::kWeek ? cards.CheckCardScheduleWeek(&s)
-                     : test == decision::Test::kDate ? cards.CheckCardScheduleDate(&s)
-                                                     : -1;
-  return answer == 0 ? "" : "outside its time window";
+  return decision::ScheduleAdmits(s, now) ? "" : "outside its time window";
 }
+
+// The store's card schedules, given back when it goes.
+class CardScheduleList {
+ public:
+  CardScheduleList() : head_(cfg_get_cardschedule_list()) {}
+  ~CardScheduleList() {
+    if (head_ != nullptr) cfg_destory_cardschedule_list(head_);
+  }
+  CardScheduleList(const CardScheduleList&) = delete;
+  CardScheduleList& operator=(const CardScheduleList&) = delete;
+  const CARD_SCHEDULE_T* head() const { return head_; }
+
+ private:
+  CARD_SCHEDULE_T* head_;
+};
 
 // A key from "--status N [--schedules 4,9]" or a stored one from "--key ID"; false with
 // *result set on bad input. *name is the stored key's name ("" for a key given by status).
@@ -129,12 +140,13 @@ int RunCheck(cli::Context& context, const cli::Args& input) {
     reason = "status 2: never allowed";
   } else {
     const std::vector<phonehost::CardScheduleRow> rows = phonehost::ListCardSchedules();
+    const PARSED_TIME_T now = ps::LocalNow();
     std::string misses;
     for (int id : named) {
       const phonehost::CardScheduleRow* found = nullptr;
       for (const auto& row : rows)
         if (row.id == id) found = &row;
-      const std::string miss = found ? Miss(*cards, *found) : "no such card schedule";
+      const std::string miss = found ? Miss(*found, now) : "no such card schedule";
       if (found && miss.empty() && reason.empty())
         reason = "card schedule " + std::to_string(id) + " (" +
                  cli::CardModeName(found->mode) + ") matches " + when;
@@ -166,20 +178,15 @@ int RunNext(cli::Context& context, const cli::Args& input) {
     return result;
   if (!cli::TakeCount(context, &rest, "--count", 5, 1000, &count, &result)) return result;
   if (!rest.empty()) return cli::BadUsage(context, kNextUsage);
-  cli::TurningMinutes turning;
-  for (const phonehost::CardScheduleRow& row : phonehost::ListCardSchedules()) {
-    for (const std::string& clock : {row.start_time, row.end_time}) {
-      int hour = 0, minute = 0;
-      if (ps::schedule_text::ParseCardClock(clock.c_str(), clock.size() + 1, &hour, &minute))
-        turning.Add(hour * 60 + minute);
-    }
-  }
-  CCardSchedule* cards = CCardSchedule::GetInstance();
+  // The engine's decision over the store's card schedules, read once; its window edges are
+  // where an answer can turn within a day.
+  const CardScheduleList list;
+  cli::Boundaries boundaries;
+  boundaries.AddWindows(list.head());
   const cli::Moment from = cli::Now();
-  const int horizon = 366;
-  const cli::Answers answers = cli::FindChanges(context, from, horizon, turning,
-                                                static_cast<size_t>(count),
-                                                [&] { return cards->CheckCardStatus(&key) == 0; });
+  const cli::Answers answers = cli::FindChanges(
+      from, cli::kNextHorizonDays, boundaries, static_cast<size_t>(count), cli::ReadHolidays(),
+      [&](const PARSED_TIME_T& time, bool) { return decision::KeyAdmits(key, list.head(), time); });
   std::string subject = "key status " + std::to_string(key.card_status);
   if (!named.empty()) {
     subject += " schedules ";
@@ -188,7 +195,7 @@ int RunNext(cli::Context& context, const cli::Args& input) {
   std::string json = "\"status\":" + std::to_string(key.card_status) + ",\"schedules\":[";
   for (size_t i = 0; i < named.size(); ++i) json += (i ? "," : "") + std::to_string(named[i]);
   json += "]";
-  cli::PrintChanges(context, subject, json, from, answers, horizon);
+  cli::PrintChanges(context, subject, json, from, answers, cli::kNextHorizonDays);
   return cli::kDone;
 }
 

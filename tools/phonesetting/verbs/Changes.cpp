@@ -59,10 +59,6 @@ bool ParseNumber(cli::Context& context, const std::string& text, const char* wha
   return false;
 }
 
-std::string JsonOrNull(bool has, const std::string& text) {
-  return has ? cli::JsonString(text) : "null";
-}
-
 int RunChanges(cli::Context& context, const cli::Args& args) {
   if (args.size() > 1) return cli::BadUsage(context, "usage: changes [SECTION]");
   int section = -1, result;
@@ -72,13 +68,15 @@ int RunChanges(cli::Context& context, const cli::Args& args) {
   if (!ListChanges(section, &changes))
     return cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
   if (context.json) {
-    std::string text = "[";
+    cli::JsonArray list;
     for (const Change& change : changes)
-      text += std::string(text.size() > 1 ? "," : "") + "{\"section\":" +
-              std::to_string(change.section) + ",\"item\":" + std::to_string(change.item) +
-              ",\"value\":" + JsonOrNull(change.has_live, change.live) +
-              ",\"saved\":" + JsonOrNull(change.has_saved, change.saved) + "}";
-    std::fprintf(context.out, "%s]\n", text.c_str());
+      list.Value(cli::JsonObject()
+                     .Int("section", change.section)
+                     .Int("item", change.item)
+                     .TextOrNull("value", change.has_live, change.live)
+                     .TextOrNull("saved", change.has_saved, change.saved)
+                     .Str());
+    std::fprintf(context.out, "%s\n", list.Str().c_str());
     return cli::kDone;
   }
   // Export lines, so that the output imports as it is; a value gone from live (reset) is a
@@ -93,9 +91,16 @@ int RunChanges(cli::Context& context, const cli::Args& args) {
   }
   return cli::kDone;
 }
-PS_CLI_COMMAND("changes", "[SECTION]",
-               "live items that differ from saved: what a save keeps, a power cycle loses",
-               RunChanges);
+const cli::VerbInfo kChangesVerb = {
+    "Lists the live items that differ from the saved ones: what a save would make durable,\n"
+    "or a power cycle lose. Lines are in the export format (import reads them); an item\n"
+    "removed by reset is a # line with its saved value. Changes nothing.\n",
+    "changes\nchanges 51\n--json changes\n",
+    {{"", 1, ::cli::JsonForm::kDocument, false}},
+    {""}};
+PS_CLI_VERB("changes", "[SECTION]",
+            "live items that differ from saved: what a save keeps, a power cycle loses",
+            RunChanges, kChangesVerb);
 
 int RunRevert(cli::Context& context, const cli::Args& args) {
   if (args.empty() || args.size() > 2) return cli::BadUsage(context, "usage: revert SECTION [ITEM]");
@@ -116,12 +121,20 @@ int RunRevert(cli::Context& context, const cli::Args& args) {
                                       std::to_string(change.item) + " failed");
     reverted++;
   }
+  phonehost::ForgetFailedSets(section, item);  // a failed set no longer holds its saves
   std::fprintf(context.out, "reverted %s in section %d to the saved values\n",
                cli::Counted(reverted, "item").c_str(), section);
   return cli::kDone;
 }
-PS_CLI_COMMAND("revert", "SECTION [ITEM]",
-               "live items back to their saved values, without a power cycle", RunRevert);
+const cli::VerbInfo kRevertVerb = {
+    "Puts the live items of a section (or one item) back to their saved values, without a\n"
+    "power cycle; an item that has no saved value is removed.\n",
+    "revert 51\nrevert 51 542\n",
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"77"}};
+PS_CLI_VERB("revert", "SECTION [ITEM]",
+            "live items back to their saved values, without a power cycle", RunRevert, kRevertVerb);
 
 int RunReset(cli::Context& context, const cli::Args& args) {
   if (args.size() != 2) return cli::BadUsage(context, "usage: reset SECTION ITEM");
@@ -140,9 +153,16 @@ int RunReset(cli::Context& context, const cli::Args& args) {
                section);
   return cli::kDone;
 }
-PS_CLI_COMMAND("reset", "SECTION ITEM",
-               "remove an item, so that its factory default answers again (live until saved)",
-               RunReset);
+const cli::VerbInfo kResetVerb = {
+    "Removes one live item, so that its factory default answers again; save its section to\n"
+    "make that durable.\n",
+    "reset 51 542\nsave 51\n",
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"77 1"}};
+PS_CLI_VERB("reset", "SECTION ITEM",
+            "remove an item, so that its factory default answers again (live until saved)",
+            RunReset, kResetVerb);
 
 }  // namespace
 

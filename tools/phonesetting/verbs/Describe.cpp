@@ -1,13 +1,6 @@
-// `describe RECORD`: the record table's own data for one record (field names, kinds, widths),
-// with the defaults and the store items found by asking the library's getter itself: in a
-// switch to an in-memory store that holds only the factory defaults, the getter is run once
-// under the host's call journal (which items it reads) and once more with a distinct value in
-// each of those items (which field shows which item). The user's store is never written, and
-// nothing of the library's item tables is copied here.
+// `describe RECORD`: a record's fields with the store call, item, limit and default of each,
+// read from the library's own item rows (settings/tables/), and the value each may take.
 #include "tools/phonesetting/verbs/Describe.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -15,17 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/phonehost.h"
-#include "platform/store.h"
 
 namespace cli {
 namespace {
-
-int32_t ReadInt(const unsigned char* at) {
-  int32_t value;
-  std::memcpy(&value, at, sizeof(value));
-  return value;
-}
 
 std::string TypeText(const FieldDescription& field) {
   switch (field.kind) {
@@ -48,185 +33,11 @@ std::string WidthText(const FieldDescription& field) {
   }
 }
 
-// The leaf's element values: one for a number or text, `count` for an int array.
-std::vector<std::string> Elements(const Leaf& leaf, const unsigned char* record) {
-  const FieldDescription& field = *leaf.field;
-  const unsigned char* at = record + leaf.offset;
-  switch (field.kind) {
-    case FieldKind::Int:
-      return {std::to_string(ReadInt(at))};
-    case FieldKind::Text:
-      return {std::string(reinterpret_cast<const char*>(at),
-                          strnlen(reinterpret_cast<const char*>(at), field.width))};
-    case FieldKind::Bytes: {
-      static const char kHex[] = "0123456789abcdef";
-      std::string hex;
-      for (size_t i = 0; i < field.width; ++i) {
-        hex += kHex[at[i] >> 4];
-        hex += kHex[at[i] & 15];
-      }
-      return {hex};
-    }
-    case FieldKind::IntArray: {
-      std::vector<std::string> values;
-      for (size_t i = 0; i < field.count; ++i)
-        values.push_back(std::to_string(ReadInt(at + i * sizeof(int32_t))));
-      return values;
-    }
-    case FieldKind::SubRecords:
-      break;
-  }
-  return {};
-}
-
-// A store read the getter makes, and the value the probe puts in its item.
-struct Read {
-  std::string family;  // "int", "cfg", "network", "setting"
-  int section;
-  int item;
-  std::string probe;
-};
-
-std::string ItemText(const Read& read) {
-  return std::to_string(read.section) + "." + std::to_string(read.item);
-}
-
-// In the child: the leaves' defaults and items, one "name\tdefault\titems" line each.
-std::string ProbeRecord(const RecordDescription& record, const std::vector<Leaf>& leaves,
-                        int index) {
-  if (phonehost::UseMemoryStore(phonehost::DefaultFactoryFile()) != 0) return "";
-  std::vector<unsigned char> defaults(record.size, 0), probed(record.size, 0);
-  phonehost::EnableJournal(true);
-  const int got = record.get(index, defaults.data());
-  const std::vector<phonehost::JournalEntry> journal = phonehost::Journal();
-  phonehost::EnableJournal(false);
-  if (got != 0) return "";
-
-  std::vector<Read> reads;
-  for (const phonehost::JournalEntry& entry : journal) {
-    static const std::map<std::string, std::string> kFamilies = {
-        {"cfg_get_int", "int"}, {"cfg_get_string", "cfg"}, {"network_get_string", "network"},
-        {"setting_get_string", "setting"}};
-    const auto family = kFamilies.find(entry.call);
-    if (family == kFamilies.end() || entry.args.size() < 2) continue;
-    Read read{family->second, std::atoi(entry.args[0].c_str()), std::atoi(entry.args[1].c_str()),
-              ""};
-    bool seen = false;
-    for (const Read& other : reads) seen = seen || (other.section == read.section && other.item == read.item);
-    if (!seen) reads.push_back(read);
-  }
-  // Distinct values that no default is likely to hold, short enough for narrow texts.
-  for (size_t k = 0; k < reads.size(); ++k) {
-    reads[k].probe = std::to_string(7000000 + static_cast<int>(k) * 13);
-    const char* value = reads[k].probe.c_str();
-    if (reads[k].family == "int") cfg_set_int(reads[k].section, reads[k].item, 7000000 + static_cast<int>(k) * 13);
-    else if (reads[k].family == "network") network_set_string(reads[k].section, reads[k].item, value);
-    else if (reads[k].family == "setting") setting_set_string(reads[k].section, reads[k].item, value);
-    else cfg_set_string(reads[k].section, reads[k].item, value);
-  }
-  if (record.get(index, probed.data()) != 0) return "";
-
-  std::string lines;
-  for (const Leaf& leaf : leaves) {
-    const std::vector<std::string> values = Elements(leaf, defaults.data());
-    const std::vector<std::string> seen = Elements(leaf, probed.data());
-    std::string shown = leaf.field->kind == FieldKind::IntArray ? "" : values.empty() ? "" : values[0];
-    if (leaf.field->kind == FieldKind::IntArray) {
-      size_t used = values.size();
-      while (used > 0 && values[used - 1] == "0") --used;
-      for (size_t i = 0; i < used; ++i) shown += (i ? "," : "") + values[i];
-    }
-    std::string items;
-    for (const std::string& value : seen)
-      for (const Read& read : reads)
-        if (value == read.probe) items += (items.empty() ? "" : ",") + ItemText(read);
-    lines += leaf.name + "\t" + shown + "\t" + items + "\n";
-  }
-  return lines;
-}
-
-// The probe's lines read back into name -> (default, items).
-std::map<std::string, std::pair<std::string, std::string>> ParseProbe(const std::string& text) {
-  std::map<std::string, std::pair<std::string, std::string>> found;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    const size_t end = text.find('\n', begin);
-    const std::string line = text.substr(begin, end - begin);
-    const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
-    if (tab1 != std::string::npos && tab2 != std::string::npos)
-      found[line.substr(0, tab1)] = {line.substr(tab1 + 1, tab2 - tab1 - 1), line.substr(tab2 + 1)};
-    if (end == std::string::npos) break;
-    begin = end + 1;
-  }
-  return found;
-}
-
-// On the in-memory store a child process runs the probe, so that this process keeps its
-// store (which lives only here) as it is.
-std::string ProbeInChild(const RecordDescription& record, const std::vector<Leaf>& leaves,
-                         int index) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return "";
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child < 0) {
-    close(pipe_ends[0]);
-    close(pipe_ends[1]);
-    return "";
-  }
-  if (child == 0) {
-    close(pipe_ends[0]);
-    const std::string lines = ProbeRecord(record, leaves, index);
-    size_t done = 0;
-    while (done < lines.size()) {
-      const ssize_t n = write(pipe_ends[1], lines.data() + done, lines.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    _exit(lines.empty() ? 1 : 0);
-  }
-  close(pipe_ends[1]);
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipe_ends[0], buffer, sizeof(buffer))) > 0)
-    text.append(buffer, static_cast<size_t>(n));
-  close(pipe_ends[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "";
-}
-
-std::string Shown(const std::string& value, const FieldDescription& field) {
-  if (field.kind == FieldKind::Text) return "\"" + value + "\"";
-  if (field.kind == FieldKind::Bytes && value.find_first_not_of('0') == std::string::npos)
-    return "00 x" + std::to_string(field.width);
-  return value;
+std::string Shown(const ItemRead& read) {
+  return read.call == std::string("cfg_get_int") ? read.def : "\"" + read.def + "\"";
 }
 
 }  // namespace
-
-std::map<std::string, std::pair<std::string, std::string>> ProbeFields(
-    const RecordDescription& record, int index, std::string* why) {
-  std::vector<Leaf> leaves;
-  Flatten(record.fields, 0, "", &leaves);
-  const phonehost::LogLevel level = phonehost::GetLogLevel();
-  phonehost::SetLogLevel(phonehost::LogLevel::None);
-  std::string text;
-  const std::string dir = phonehost::DataDir();
-  if (dir.empty()) {
-    text = ProbeInChild(record, leaves, index);
-  } else {
-    // A durable store is closed for the probe and opened again: a child must not touch the
-    // SQLite connection it would inherit. The tool's other threads (a shell's downloads)
-    // never use the store, and a call still inside the closed one answers as an empty store.
-    text = ProbeRecord(record, leaves, index);
-    if (phonehost::UseSqliteStore(dir) != 0) *why = "the store in " + dir + " did not open again";
-  }
-  phonehost::SetLogLevel(level);
-  if (text.empty() && why->empty()) *why = "the library's getter did not answer";
-  return ParseProbe(text);
-}
 
 const RecordDescription* RecordOf(const Command& command) {
   // The record table registers its verbs with their description as the row's data and a
@@ -237,7 +48,7 @@ const RecordDescription* RecordOf(const Command& command) {
 
 std::vector<std::string> FieldNames(const RecordDescription& record) {
   std::vector<Leaf> leaves;
-  Flatten(record.fields, 0, "", &leaves);
+  Flatten(FieldsOf(record), 0, "", &leaves);
   std::vector<std::string> names;
   for (const Leaf& leaf : leaves)
     if (leaf.field->writable) names.push_back(leaf.name);
@@ -246,31 +57,39 @@ std::vector<std::string> FieldNames(const RecordDescription& record) {
 
 void PrintRecordFields(FILE* out, const RecordDescription& record) {
   std::vector<Leaf> leaves;
-  Flatten(record.fields, 0, "", &leaves);
-  std::string why;
-  const auto probed = ProbeFields(
-      record, record.indices.indexed() ? record.indices.ranges.front().first : 0, &why);
-  const std::string index_text =
-      record.indices.indexed() ? std::to_string(record.indices.ranges.front().first) : "";
-  std::fprintf(out, "\nfields%s:\n  %-28s %-8s %5s  %-16s %s\n",
-               record.indices.indexed() ? (" (store items of index " + index_text + ")").c_str() : "",
-               "name", "type", "width", "default", "item");
+  Flatten(FieldsOf(record), 0, "", &leaves);
+  const int first = record.indices.indexed() ? record.indices.ranges.front().first : 0;
+  const std::string index_text = record.indices.indexed() ? std::to_string(first) : "";
+  const std::vector<ItemRead> reads = ReadsOf(record, first);
+  std::fprintf(out, "\nfields%s:\n  %-22s %-7s %5s  %-18s %-9s %5s  %s\n",
+               record.indices.indexed() ? (" (store items of index " + index_text + ")").c_str()
+                                        : "",
+               "name", "type", "width", "call", "item", "limit", "default");
   for (const Leaf& leaf : leaves) {
-    const auto found = probed.find(leaf.name);
-    std::string shown_default = "?", item = "?";
-    if (found != probed.end()) {
-      shown_default = Shown(found->second.first, *leaf.field);
-      item = found->second.second.empty() ? "-" : found->second.second;
+    std::string call = "-", item, limit = "-", shown = "-";
+    for (const ItemRead& read : reads) {
+      if (read.field != leaf.name && read.field.rfind(leaf.name + ".", 0) != 0) continue;
+      if (item.empty()) {
+        call = read.call;
+        limit = read.limit > 0 ? std::to_string(read.limit) : "-";
+        shown = Shown(read);
+      }
+      item += (item.empty() ? "" : ",") + std::to_string(read.section) + "." +
+              std::to_string(read.item);
     }
-    if (!leaf.field->writable) item += " (shown, not set)";
-    std::fprintf(out, "  %-28s %-8s %5s  %-16s %s\n", leaf.name.c_str(), TypeText(*leaf.field).c_str(),
-                 WidthText(*leaf.field).c_str(), shown_default.c_str(), item.c_str());
+    // A record no item table reads (keys, whose rows the key number picks) tells no item.
+    if (item.empty()) item = record.reads.empty() ? "?" : "-";
+    std::string notes;
+    if (!leaf.field->writable && record.set != nullptr) notes += "  (shown, not set)";
+    if (IsSecretField(record, leaf.name)) notes += "  (secret: masked unless --reveal)";
+    if (const FieldRule* rule = RuleOf(record, leaf.name)) notes += "  " + RuleText(*rule);
+    std::fprintf(out, "  %-22s %-7s %5s  %-18s %-9s %5s  %s%s\n", leaf.name.c_str(),
+                 TypeText(*leaf.field).c_str(), WidthText(*leaf.field).c_str(), call.c_str(),
+                 item.c_str(), limit.c_str(), shown.c_str(), notes.c_str());
   }
-  if (probed.empty())
-    std::fprintf(out, "  (defaults and store items not shown: %s)\n", why.c_str());
-  else
-    std::fprintf(out, "  width: characters of a text, bytes of bytes (typed as hex), elements of "
-                      "an array; item \"-\": the field reads no store item of its own\n");
+  std::fprintf(out, "  width: characters of a text, bytes of bytes (typed as hex), elements of "
+                    "an array;\n  item \"-\": the field reads no store item of its own%s\n",
+               record.reads.empty() ? "; \"?\": not given by the library's item rows" : "");
   const std::string index = record.indices.indexed() ? " " + index_text : "";
   std::fprintf(out, "\nexamples:\n  phonesetting %s show%s\n", record.name, index.c_str());
   for (const Leaf& leaf : leaves) {
@@ -324,6 +143,23 @@ std::vector<std::string> ListWords(const ListDescription& list) {
   return names;
 }
 
+void PrintKindColumns(FILE* out, const phonehost::ListKind& kind, const std::string& title) {
+  std::fprintf(out, "\n%s (store records of kind \"%s\", one %s per ID):\n  %-12s %-8s %5s  %s\n",
+               title.c_str(), kind.store_kind, kind.noun, "name", "type", "width", "initial");
+  for (size_t i = 0; i < kind.column_count; ++i) {
+    const phonehost::ListColumn& column = kind.columns[i];
+    const std::string array = "int[" + std::to_string(column.width / 4) + "]";
+    const std::string type = column.kind == phonehost::ColumnKind::Int    ? "int"
+                             : column.kind == phonehost::ColumnKind::Text ? "text"
+                                                                          : array;
+    const size_t width = column.kind == phonehost::ColumnKind::Text  ? column.width - 1
+                         : column.kind == phonehost::ColumnKind::Int ? 4
+                                                                     : column.width / 4;
+    std::fprintf(out, "  %-12s %-8s %5zu  \"%s\"\n", column.name, type.c_str(), width,
+                 column.initial != nullptr ? column.initial : "");
+  }
+}
+
 void PrintListFields(FILE* out, const ListDescription& list) {
   const phonehost::ListKind* kind = phonehost::FindListKind(list.store_kind);
   if (kind == nullptr) return;
@@ -364,6 +200,12 @@ int RunDescribe(Context& context, const Args& args) {
   const Command* command = FindCommand(args[0]);
   const RecordDescription* record = command != nullptr ? RecordOf(*command) : nullptr;
   const ListDescription* list = command != nullptr ? ListOf(*command) : nullptr;
+  if (command != nullptr && command->info != nullptr && command->info->describe != nullptr) {
+    if (context.json) return BadUsage(context, "describe prints a table; it has no JSON form");
+    std::fprintf(context.out, "%s: %s\n", command->verb, command->summary);
+    command->info->describe(context.out);
+    return kDone;
+  }
   if (record == nullptr && list == nullptr)
     return BadUsage(context, "\"" + args[0] + "\" is not a record or a list; both are listed by help");
   if (context.json) return BadUsage(context, "describe prints a table; it has no JSON form");
@@ -378,9 +220,15 @@ int RunDescribe(Context& context, const Args& args) {
   PrintRecordFields(context.out, *record);
   return kDone;
 }
-PS_CLI_COMMAND("describe", "RECORD|LIST",
-               "a record's fields (type, width, default, store item), a list's words",
-               RunDescribe);
+const cli::VerbInfo kDescribeVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"account"}};
+PS_CLI_VERB("describe", "RECORD|LIST",
+            "a record's fields (type, width, default, store item), a list's words",
+            RunDescribe, kDescribeVerb);
 
 }  // namespace
 }  // namespace cli

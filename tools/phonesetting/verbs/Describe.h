@@ -20,19 +20,15 @@ const RecordDescription* RecordOf(const Command& command);
 // The list behind a verb of the list table (KIND list|add|set|remove); null for any other verb.
 const ListDescription* ListOf(const Command& command);
 
+// The columns of a store list kind (name, type, width, initial cell) under `title`.
+void PrintKindColumns(FILE* out, const phonehost::ListKind& kind, const std::string& title);
+
 // The words of `KIND add|set` with the store columns they fill, and examples.
 void PrintListFields(FILE* out, const ListDescription& list);
 std::vector<std::string> ListWords(const ListDescription& list);
 
 // The names `RECORD set` takes, in declaration order.
 std::vector<std::string> FieldNames(const RecordDescription& record);
-
-// Each field of record `index` (named as `RECORD set` takes it) with its factory default and
-// the store items behind it ("S.I", comma-separated; "" when it reads none of its own), found by
-// running the library's getter on a scratch store of factory defaults; the user's store is
-// left as it was. Empty when the probe could not run, and *why then says why.
-std::map<std::string, std::pair<std::string, std::string>> ProbeFields(
-    const RecordDescription& record, int index, std::string* why);
 
 // The field table and examples of a record verb, as `describe` and `help RECORD` show them.
 void PrintRecordFields(FILE* out, const RecordDescription& record);

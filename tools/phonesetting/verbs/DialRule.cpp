@@ -8,9 +8,12 @@
 #include "common/Text.h"
 #include "frame/Setting.h"
 #include "platform/runtime.h"
+#include "host/keys/keys.h"
+#include "host/record_list.h"
 #include "platform/store_lists.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/verbs/Describe.h"
 
 namespace {
 
@@ -86,15 +89,18 @@ std::string Quoted(const std::string& text) {
 
 template <class Rule>
 void Print(cli::Context& context, const RuleList<Rule>& list, const Rule& rule) {
-  std::string line = context.json ? "{\"index\":" + std::to_string(rule.index) : "rule " + std::to_string(rule.index) + ":";
+  cli::JsonObject item;
+  item.Int("index", rule.index);
+  std::string line = "rule " + std::to_string(rule.index) + ":";
   for (const RuleField& field : *list.fields) {
     const std::string value = field.text ? TextAt(&rule, field) : std::to_string(IntAt(&rule, field));
-    if (context.json)
-      line += std::string(",\"") + field.name + "\":" + (field.text ? cli::JsonString(value) : value);
+    if (field.text)
+      item.Text(field.name, value);
     else
-      line += std::string(" ") + field.name + "=" + (field.text ? Quoted(value) : value);
+      item.Int(field.name, IntAt(&rule, field));
+    line += std::string(" ") + field.name + "=" + (field.text ? Quoted(value) : value);
   }
-  std::fprintf(context.out, "%s%s\n", line.c_str(), context.json ? "}" : "");
+  cli::PrintItem(context, context.json ? item.Str() : line);
 }
 
 // Applies FIELD=VALUE words from args[first] on to `rule`; "" or why one is refused.
@@ -186,5 +192,23 @@ int RunDialRule(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("dialrule", "now|replace list | add FIELD=VALUE... | set N FIELD=VALUE... | delete N",
-               "dial-now and dial-replace rules; a delete moves the later rules down", RunDialRule);
+// The rules as the store keeps them.
+void DescribeDialRules(FILE* out) {
+  cli::PrintKindColumns(out, phonehost::DialNowColumns(), "dialrule now");
+  const phonehost::ListKind* replace = phonehost::FindListKind("dialreplace");
+  if (replace != nullptr) cli::PrintKindColumns(out, *replace, "dialrule replace");
+  std::fprintf(out, "\nexamples:\n  phonesetting dialrule now list\n"
+                    "  phonesetting --json dialrule replace list\n");
+}
+
+const cli::VerbInfo kDialruleVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 2, ::cli::JsonForm::kList, false},
+     {"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"now list"},
+    DescribeDialRules};
+PS_CLI_VERB("dialrule", "now|replace list | add FIELD=VALUE... | set N FIELD=VALUE... | delete N",
+            "dial-now and dial-replace rules; a delete moves the later rules down",
+            RunDialRule, kDialruleVerb);

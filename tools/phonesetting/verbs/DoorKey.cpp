@@ -12,6 +12,7 @@
 #include "tools/phonesetting/records/DoorKeys.h"
 #include "tools/phonesetting/output/Json.h"
 #include "tools/phonesetting/output/Secrets.h"
+#include "tools/phonesetting/verbs/Describe.h"
 
 namespace {
 
@@ -132,10 +133,13 @@ void PrintKey(cli::Context& context, DoorKeyKind kind, const DOOR_KEY_T& key, bo
                                : phonehost::DoorKeyCode(key);
   const std::string ids = IdsText(NamedSchedules(key));
   if (context.json) {
-    std::fprintf(context.out,
-                 "{\"id\":%d,\"status\":%d,\"schedules\":[%s],\"code\":%s,\"name\":%s}\n",
-                 key.key_id, key.card_status, ids.c_str(), cli::JsonString(code).c_str(),
-                 cli::JsonString(phonehost::DoorKeyName(key)).c_str());
+    cli::PrintItem(context, cli::JsonObject()
+                                .Int("id", key.key_id)
+                                .Int("status", key.card_status)
+                                .Value("schedules", "[" + ids + "]")
+                                .Text("code", code)
+                                .Text("name", phonehost::DoorKeyName(key))
+                                .Str());
     return;
   }
   std::fprintf(context.out, "%d status=%d (%s) schedules=%s code=%s name=%s\n", key.key_id,
@@ -244,6 +248,22 @@ int FindStoredDoorKey(const std::string& ref, DOOR_KEY_T* key, std::string* what
 
 }  // namespace cli
 
-PS_CLI_COMMAND("doorkey", "pin|card list | add ID ... | set ID ... | delete ID",
-               "private PIN keys and IC cards in the store (PINs masked unless --reveal)",
-               RunDoorKey);
+// The two lists as the store keeps them (the PIN is a secret: masked unless --reveal).
+void DescribeDoorKeys(FILE* out) {
+  cli::PrintKindColumns(out, phonehost::DoorKeyList(DoorKeyKind::Pin), "doorkey pin");
+  cli::PrintKindColumns(out, phonehost::DoorKeyList(DoorKeyKind::Card), "doorkey card");
+  std::fprintf(out, "\nexamples:\n  phonesetting doorkey pin add 7 code=1234 schedules=4,9\n"
+                    "  phonesetting --json doorkey card list\n");
+}
+
+const cli::VerbInfo kDoorkeyVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 2, ::cli::JsonForm::kList, false},
+     {"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"pin list"},
+    DescribeDoorKeys};
+PS_CLI_VERB("doorkey", "pin|card list | add ID ... | set ID ... | delete ID",
+            "private PIN keys and IC cards in the store (PINs masked unless --reveal)",
+            RunDoorKey, kDoorkeyVerb);

@@ -209,12 +209,15 @@ int RunStatus(cli::Context& context, const cli::Args& args) {
     const long long left = static_cast<long long>(t.start_time) + t.valid_seconds - now;
     const long size = FileSize(t.file_path);
     if (context.json) {
-      std::fprintf(context.out,
-                   "{\"state\":%s,\"type\":%d,\"age\":%d,\"valid_left\":%lld,\"size\":%ld,"
-                   "\"url\":%s,\"path\":%s}\n",
-                   cli::JsonString(ShownState(t)).c_str(), t.task_type, age,
-                   left > 0 ? left : 0LL, size, cli::JsonString(cli::ShownUrl(t.url, g_reveal)).c_str(),
-                   cli::JsonString(t.file_path).c_str());
+      cli::PrintItem(context, cli::JsonObject()
+                                  .Text("state", ShownState(t))
+                                  .Int("type", t.task_type)
+                                  .Int("age", age)
+                                  .Int("valid_left", left > 0 ? left : 0LL)
+                                  .Int("size", size)
+                                  .Text("url", cli::ShownUrl(t.url, g_reveal))
+                                  .Text("path", t.file_path)
+                                  .Str());
     } else {
       std::fprintf(context.out, "%-11s type %d  age %ds  valid %s  size %s  %s -> %s\n",
                    ShownState(t), t.task_type, age,
@@ -272,11 +275,14 @@ int RunLimits(cli::Context& context, const cli::Args& args) {
     // Over as the next clean-up judges it, before it frees anything.
     const bool over = !ps::WithinCacheLimit(use, ps::DownloadCacheUse(), type);
     if (context.json)
-      std::fprintf(context.out,
-                   "{\"type\":%d,\"tasks\":%lld,\"max_tasks\":%d,\"bytes\":%lld,\"max_bytes\":%d,"
-                   "\"over\":%s}\n",
-                   type, tasks[type], limit.max_tasks, bytes[type], limit.max_bytes,
-                   over ? "true" : "false");
+      cli::PrintItem(context, cli::JsonObject()
+                                  .Int("type", type)
+                                  .Int("tasks", tasks[type])
+                                  .Int("max_tasks", limit.max_tasks)
+                                  .Int("bytes", bytes[type])
+                                  .Int("max_bytes", limit.max_bytes)
+                                  .Bool("over", over)
+                                  .Str());
     else
       std::fprintf(context.out, "type %d: %lld of %s, %lld of %d bytes%s\n", type, tasks[type],
                    cli::Counted(limit.max_tasks, "task").c_str(), bytes[type], limit.max_bytes,
@@ -311,7 +317,17 @@ int RunDownload(cli::Context& context, const cli::Args& given) {
 
 }  // namespace
 
-PS_CLI_COMMAND("download",
-               "add URL PATH [--type 0-3] [--valid S] [--max-size B] [--wait|--no-wait]|status [URL [PATH]]|"
-               "expire URL PATH|clean|limits",
-               "background downloads: queue, watch, expire, clean up", RunDownload);
+const cli::VerbInfo kDownloadVerb = {
+    "A one-shot add waits for its file (a progress bar on a terminal), since nothing would\n"
+    "fetch it once the process has gone; in shell an add is queued unless --wait is given,\n"
+    "and --no-wait is taken only there. Exit status of add: 0 fetched, 1 failed.\n",
+    "download add http://host/file /tmp/file\nshell   (then: download add URL PATH --no-wait)\n",
+    {{"status", 1, ::cli::JsonForm::kList, false},
+     {"limits", 1, ::cli::JsonForm::kList, false},
+     {"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"status", "limits", "clean"}};
+PS_CLI_VERB("download",
+            "add URL PATH [--type 0-3] [--valid S] [--max-size B] [--wait|--no-wait]|status [URL [PATH]]|"
+            "expire URL PATH|clean|limits",
+            "background downloads: queue, watch, expire, clean up", RunDownload, kDownloadVerb);

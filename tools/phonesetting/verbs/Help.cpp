@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "host/phonehost.h"
@@ -26,7 +27,8 @@ const char kExitStatus[] =
     "exit status: 0 done, 1 failed (or: refused, outside, unset; see the verb's help), "
     "2 bad usage.\n";
 
-// What a verb's help adds to its row of the command table.
+// What a verb's help adds to its row of the command table, for the verbs that do not declare
+// it beside their row (VerbInfo).
 struct VerbDetail {
   const char* verb;
   const char* text;      // what it does, beyond the summary; lines end in \n
@@ -34,68 +36,6 @@ struct VerbDetail {
 };
 
 const VerbDetail kDetails[] = {
-    {"get",
-     "Prints the live value of one item; an item that holds no value answers with its factory\n"
-     "default. An item with neither is unset: a line on stderr and exit status 1 (an empty\n"
-     "value prints an empty line and exits 0).\n",
-     "get 51 542\n"},
-    {"set",
-     "Changes one item in the live area. The change is seen at once by every process, and\n"
-     "lost at the next power cycle unless its section is saved.\n",
-     "set 51 541 1\nsave 51\n"},
-    {"save",
-     "Copies one section from the live area to the saved one, in one durable step. Without a\n"
-     "section, saves each section that changes lists, one durable step each.\n",
-     "save 51\nsave\n"},
-    {"changes",
-     "Lists the live items that differ from the saved ones: what a save would make durable,\n"
-     "or a power cycle lose. Lines are in the export format (import reads them); an item\n"
-     "removed by reset is a # line with its saved value. Changes nothing.\n",
-     "changes\nchanges 51\n--json changes\n"},
-    {"revert",
-     "Puts the live items of a section (or one item) back to their saved values, without a\n"
-     "power cycle; an item that has no saved value is removed.\n",
-     "revert 51\nrevert 51 542\n"},
-    {"reset",
-     "Removes one live item, so that its factory default answers again; save its section to\n"
-     "make that durable.\n",
-     "reset 51 542\nsave 51\n"},
-    {"show", "Lists the live items that hold a value, as SECTION.ITEM=VALUE. Changes nothing.\n",
-     "show 51\n--json show 51\n"},
-    {"export",
-     "Prints every live item as a SECTION ITEM VALUE line, then every row of the record lists\n"
-     "(schedules, card schedules, holidays, door keys, dial rules, key-info lists) as a\n"
-     "record KIND KEY TEXT line; values escape \\, newline, CR and tab (a kind a space too, as\n"
-     "\\s). Relay levels, the outputs' state, are left out. import reads it back. It holds\n"
-     "secrets as the store does: keep the file private. Changes nothing.\n",
-     "export > settings.txt\n"},
-    {"import",
-     "Sets and saves the items of an export and writes its record rows, in one step: one bad\n"
-     "line, a failure or a kill imports nothing. Into an empty home it reproduces the exported\n"
-     "one.\n",
-     "import settings.txt\n"},
-    {"powercycle",
-     "Simulates a reboot: the live area starts afresh from the saved one, so unsaved changes\n"
-     "are dropped.\n",
-     "powercycle\n"},
-    {"shell",
-     "Reads commands from standard input, one a line, in one process; exit or quit ends it.\n"
-     "The exit status is that of the last line.\n",
-     "shell < commands.txt\n"},
-    {"download",
-     "A one-shot add waits for its file (a progress bar on a terminal), since nothing would\n"
-     "fetch it once the process has gone; in shell an add is queued unless --wait is given,\n"
-     "and --no-wait is taken only there. Exit status of add: 0 fetched, 1 failed.\n",
-     "download add http://host/file /tmp/file\nshell   (then: download add URL PATH --no-wait)\n"},
-    {"help", "Without a verb, the usage text; with one, that verb's help.\n",
-     "help relay\nrelay --help\n"},
-    {"watch",
-     "Prints every change of the store made by any process of this user until Ctrl-C:\n"
-     "\"set SECTION ITEM VALUE\" (live, not yet saved), \"removed SECTION ITEM\", \"saved SECTION\",\n"
-     "\"power cycle\", \"factory reset\", and the library's change and status broadcasts as\n"
-     "\"broadcast ...\" and \"send ...\". Values are shown as stored, secrets too: only this\n"
-     "user's processes reach the watcher. With --json, one JSON object a line.\n",
-     "watch\n"},
     {"relay",
      "status shows, for each relay (or the one named), whether its schedule holds now (or at\n"
      "--at) and why, and the ids in its list that name no schedule, which the engine drops at\n"
@@ -118,13 +58,17 @@ const VerbDetail kDetails[] = {
      "schedule add 3 type=weekly days=12345 time=08:00-18:00\n"},
     {"cardschedule", "Card schedules, which door keys name.\n",
      "cardschedule add 4 mode=days days=12345 start=08:00 end=18:00\n"},
-    {"holiday", "Holidays close relays A and B for the whole day.\n",
-     "holiday add 2025-12-25\nholiday list\n"},
-    {"completion", "Prints a bash completion script for phonesetting.\n",
-     "completion bash > /etc/bash_completion.d/phonesetting\n"},
 };
 
+// A verb's details as it declares them beside its row, else from the table above.
 const VerbDetail* FindDetail(const std::string& verb) {
+  const Command* command = FindCommand(verb);
+  if (command != nullptr && command->info != nullptr && command->info->details != nullptr) {
+    static std::deque<VerbDetail> declared;
+    declared.push_back({command->verb, command->info->details,
+                        command->info->examples != nullptr ? command->info->examples : ""});
+    return &declared.back();
+  }
   for (const VerbDetail& detail : kDetails)
     if (verb == detail.verb) return &detail;
   return nullptr;
@@ -393,14 +337,25 @@ int RunHelp(Context& context, const Args& args) {
     return BadUsage(context, "unknown verb \"" + args[0] + "\"; try help");
   return kDone;
 }
-PS_CLI_COMMAND("help", "[VERB]", "this text, or one verb's help", RunHelp);
+const VerbInfo kHelpVerb = {
+    "Without a verb, the usage text; with one, that verb's help.\n",
+    "help relay\nrelay --help\n",
+    {{"list", 1, JsonForm::kList, false}, {"show", 1, JsonForm::kDocument, false}},
+    {"", "relay"}};
+PS_CLI_VERB("help", "[VERB]", "this text, or one verb's help", RunHelp, kHelpVerb);
 
 int RunCompletion(Context& context, const Args& args) {
   if (args.size() != 1 || args[0] != "bash") return BadUsage(context, "usage: completion bash");
   PrintBashCompletion(context.out);
   return kDone;
 }
-PS_CLI_COMMAND("completion", "bash", "print a bash completion script", RunCompletion);
+const VerbInfo kCompletionVerb = {
+    "Prints a bash completion script for phonesetting.\n",
+    "completion bash > /etc/bash_completion.d/phonesetting\n",
+    {{"list", 1, JsonForm::kList, false}, {"show", 1, JsonForm::kDocument, false}},
+    {"bash"}};
+PS_CLI_VERB("completion", "bash", "print a bash completion script", RunCompletion,
+            kCompletionVerb);
 
 }  // namespace
 }  // namespace cli

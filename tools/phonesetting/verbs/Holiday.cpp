@@ -20,11 +20,7 @@ bool Listed(const std::string& date) {
 int RunHoliday(cli::Context& context, const cli::Args& args) {
   if (args.size() == 1 && args[0] == "list") {
     for (const std::string& date : phonehost::ListHolidays()) {
-      if (context.json) {
-        std::fprintf(context.out, "{\"date\":%s}\n", cli::JsonString(date).c_str());
-      } else {
-        std::fprintf(context.out, "%s\n", date.c_str());
-      }
+      cli::PrintItem(context, context.json ? cli::JsonObject().Text("date", date).Str() : date);
     }
     return cli::kDone;
   }
@@ -45,5 +41,11 @@ int RunHoliday(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("holiday", "add DATE | list | remove DATE", "the holiday calendar (relays A and B)",
-               RunHoliday);
+const cli::VerbInfo kHolidayVerb = {
+    "Holidays close relays A and B for the whole day.\n",
+    "holiday add 2025-12-25\nholiday list\n",
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"list"}};
+PS_CLI_VERB("holiday", "add DATE | list | remove DATE", "the holiday calendar (relays A and B)",
+            RunHoliday, kHolidayVerb);

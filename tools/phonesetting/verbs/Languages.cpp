@@ -24,17 +24,16 @@ void FreeList(Node* head) {
 // One "ID NAME" line per node, or a JSON array.
 template <class Node>
 void PrintList(cli::Context& context, const Node* head) {
-  std::string json = "[";
+  cli::JsonArray json;
   for (const Node* node = head; node != nullptr; node = node->next) {
     const std::string name(node->name, strnlen(node->name, sizeof(node->name)));
     if (context.json) {
-      if (json.size() > 1) json += ",";
-      json += "{\"id\":" + std::to_string(node->id) + ",\"name\":" + cli::JsonString(name) + "}";
+      json.Value(cli::JsonObject().Int("id", node->id).Text("name", name).Str());
     } else {
       std::fprintf(context.out, "%d %s\n", static_cast<int>(node->id), name.c_str());
     }
   }
-  if (context.json) std::fprintf(context.out, "%s]\n", json.c_str());
+  if (context.json) std::fprintf(context.out, "%s\n", json.Str().c_str());
 }
 
 LANGUAGE_LIST_T* Languages() {
@@ -68,7 +67,7 @@ int RunLanguage(cli::Context& context, const cli::Args& args) {
     char language[kLanguageTypeWidth] = {};
     if (phone->GetLanguageType(language) != 0) return cli::Failed(context, "reading the language failed");
     if (context.json) {
-      std::fprintf(context.out, "{\"language\":%s}\n", cli::JsonString(language).c_str());
+      std::fprintf(context.out, "%s\n", cli::JsonObject().Text("language", language).Str().c_str());
     } else {
       std::fprintf(context.out, "%s\n", language);
     }
@@ -84,9 +83,17 @@ int RunLanguage(cli::Context& context, const cli::Args& args) {
   }
   return cli::BadUsage(context, kLanguageUsage);
 }
-PS_CLI_COMMAND("language", "list | first NAME | show | set NAME",
-               "languages offered (list; first puts NAME at the head), the language chosen",
-               RunLanguage);
+const cli::VerbInfo kLanguageVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 1, ::cli::JsonForm::kDocument, false},
+     {"first", 1, ::cli::JsonForm::kDocument, false},
+     {"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"list", "show"}};
+PS_CLI_VERB("language", "list | first NAME | show | set NAME",
+            "languages offered (list; first puts NAME at the head), the language chosen",
+            RunLanguage, kLanguageVerb);
 
 int RunTimeZone(cli::Context& context, const cli::Args& args) {
   if (args.size() != 1 || args[0] != "list") return cli::BadUsage(context, "usage: timezone list");
@@ -97,6 +104,13 @@ int RunTimeZone(cli::Context& context, const cli::Args& args) {
   FreeList(head);
   return cli::kDone;
 }
-PS_CLI_COMMAND("timezone", "list", "time zones the device offers", RunTimeZone);
+const cli::VerbInfo kTimezoneVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 1, ::cli::JsonForm::kDocument, false},
+     {"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"list"}};
+PS_CLI_VERB("timezone", "list", "time zones the device offers", RunTimeZone, kTimezoneVerb);
 
 }  // namespace

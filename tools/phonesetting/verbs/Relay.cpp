@@ -4,17 +4,22 @@
 #include <vector>
 
 #include "host/phonehost.h"
-#include "platform/holiday.h"
 #include "platform/runtime.h"
 #include "platform/store.h"
+#include "schedule/LocalTime.h"
+#include "schedule/RelayDecision.h"
 #include "schedule/RelaySchedule.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/schedules/ChangeReport.h"
 #include "tools/phonesetting/schedules/RelayTimes.h"
 #include "tools/phonesetting/schedules/RelayView.h"
 #include "tools/phonesetting/schedules/ScheduleRules.h"
+#include "tools/phonesetting/schedules/ScheduleTimes.h"
 
 namespace {
+
+namespace decision = ps::relay_decision;
 
 const char kUsage[] =
     "usage: relay status [A|B|C|cloud0|cloud1] | relay open A|B|C | relay close A|B|C | "
@@ -36,26 +41,6 @@ std::string Levels() {
   return "A=" + LevelText(0) + " B=" + LevelText(1) + " C=" + LevelText(2);
 }
 
-const char* WeekdayName(int week_day) {
-  static const char* const kNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                       "Thursday", "Friday", "Saturday"};
-  return week_day >= 0 && week_day <= 6 ? kNames[week_day] : "?";
-}
-
-// 0 inside, -1 outside, 1 for a type that is never tested.
-int RuleAnswer(CRelaySchedule& engine, RELAY_SCHEDULE_T* rule) {
-  switch (rule->schedule_type) {
-    case 0:
-      return engine.CheckRelayScheduleDate(rule);
-    case 1:
-      return engine.CheckRelayScheduleWeek(rule);
-    case 2:
-      return engine.CheckRelayScheduleTime(rule);
-    default:
-      return 1;
-  }
-}
-
 std::string RuleLabel(int schedule_id) { return "schedule " + std::to_string(schedule_id); }
 
 std::string IdList(const std::vector<int>& ids) {
@@ -65,26 +50,34 @@ std::string IdList(const std::vector<int>& ids) {
 }
 
 // Returns the relay's answer: 0 inside, -1 outside.
-int PrintStatus(cli::Context& context, cli::RelayView& view, const Relay& relay, bool holiday) {
-  const int enable = view.Enable(relay);
-  const std::string ids = view.Ids(relay);
-  std::vector<RELAY_SCHEDULE_T> rules = view.Rules(relay);
-  const std::vector<int>& rule_ids = view.RuleIds(relay);
-  const std::vector<int>& dropped = view.Dropped(relay);
-  const int answer = view.Answer(relay);
-  const bool asks_holiday = !relay.cloud && relay.index < 2;
+int PrintStatus(cli::Context& context, const Relay& relay, const PARSED_TIME_T& now,
+                bool holiday) {
+  const cli::RelayView view = cli::ReadRelay(relay);
+  const std::vector<RELAY_SCHEDULE_T>& rules = view.load.rules;
+  const std::vector<int32_t>& rule_ids = view.rule_ids;
+  const decision::Verdict verdict = cli::DecideRelay(relay, view, now, holiday);
+  const int answer = verdict.answer;
   // "now" only when the clock answers; under --at the time is the one named.
   const std::string when = context.at.empty() ? "now" : "at " + context.at;
 
+  // Per rule 0 inside, -1 outside, 1 for a type that is never tested.
   std::vector<int> answers;
+  for (const RELAY_SCHEDULE_T& rule : rules) answers.push_back(decision::RuleAt(rule, now));
   std::string reason;
-  for (size_t i = 0; i < rules.size(); ++i) {
-    answers.push_back(RuleAnswer(view.engine(), &rules[i]));
-    if (reason.empty() && answers.back() == 0) reason = RuleLabel(rule_ids[i]) + " matches " + when;
+  switch (verdict.why) {
+    case decision::Why::kRuleMatches:
+      reason = RuleLabel(rule_ids[verdict.rule]) + " matches " + when;
+      break;
+    case decision::Why::kHoliday:
+      reason = "today is a holiday";
+      break;
+    case decision::Why::kNoRules:
+      reason = "no rules loaded";
+      break;
+    case decision::Why::kNoRuleMatches:
+      reason = "no rule matches " + when;
+      break;
   }
-  if (asks_holiday && holiday) reason = "today is a holiday";
-  else if (rules.empty()) reason = "no rules loaded";
-  else if (answer != 0) reason = "no rule matches " + when;
 
   if (context.json) {
     std::string rule_list;
@@ -102,15 +95,16 @@ int PrintStatus(cli::Context& context, cli::RelayView& view, const Relay& relay,
     std::fprintf(context.out,
                  "{\"relay\":%s,\"enable\":%d,\"ids\":%s,\"level\":%d,\"inside\":%s,"
                  "\"reason\":%s,\"rules\":[%s],\"naming_no_schedule\":[%s]}\n",
-                 cli::JsonString(relay.name).c_str(), enable, cli::JsonString(ids).c_str(),
+                 cli::JsonString(relay.name).c_str(), view.enable,
+                 cli::JsonString(view.ids).c_str(),
                  relay.cloud ? -1 : phonehost::RelayLevel(relay.index),
                  answer == 0 ? "true" : "false", cli::JsonString(reason).c_str(),
-                 rule_list.c_str(), IdList(dropped).c_str());
+                 rule_list.c_str(), IdList(view.dropped).c_str());
     return answer;
   }
   std::fprintf(context.out, "relay %s: %s (%s)\n", relay.name, answer == 0 ? "inside" : "outside",
                reason.c_str());
-  std::fprintf(context.out, "  enable=%d ids=%s", enable, ids.c_str());
+  std::fprintf(context.out, "  enable=%d ids=%s", view.enable, view.ids.c_str());
   if (!relay.cloud) std::fprintf(context.out, " level=%s", LevelText(relay.index).c_str());
   std::fprintf(context.out, "\n");
   for (size_t i = 0; i < rules.size(); ++i) {
@@ -124,30 +118,29 @@ int PrintStatus(cli::Context& context, cli::RelayView& view, const Relay& relay,
                  problem.empty() ? "" : "  ! never matches: ", problem.c_str());
   }
   // A local relay's reload writes its list back without these; a cloud relay's passes them by.
-  for (int id : dropped)
+  for (int id : view.dropped)
     std::fprintf(context.out, "  ! id %d names no schedule; the engine %s\n", id,
                  relay.cloud ? "passes it by" : "drops it at its next reload");
   return answer;
 }
 
-// Read-only: the engine is asked through a view of what its reload would load (the reload
-// itself rewrites the id lists). With one relay named, the exit status is its answer.
+// Read-only: each relay is loaded as the engine's reload loads it, without the write-back of
+// its id list, and decided by the engine's own decision at the clock's time. With one relay
+// named, the exit status is its answer.
 int RunStatus(cli::Context& context, const cli::Args& args) {
   if (args.size() > 2) return cli::BadUsage(context, kUsage);
   const Relay* only = nullptr;
   if (args.size() == 2 && (only = FindRelay(args[1], false)) == nullptr)
     return cli::BadUsage(context, "no relay \"" + args[1] + "\"; relays are A, B, C, cloud0, cloud1");
-  cli::RelayView view;
-  PARSED_TIME_T now{};
-  rl_get_parsedtime(&now);
-  const bool holiday = GetUserControl()->CheckInHoliday(nullptr, false) != 0;
+  const PARSED_TIME_T now = ps::LocalNow();
+  const cli::Moment moment = cli::MomentOf(now);
+  const bool holiday = cli::ReadHolidays().On(moment);
   if (!context.json)
-    std::fprintf(context.out, "at %04d-%02d-%02d %02d:%02d, %s%s\n", now.year, now.month + 1,
-                 now.day, now.hour, now.minute, WeekdayName(now.week_day),
-                 holiday ? ", a holiday" : "");
+    std::fprintf(context.out, "at %s, %s%s\n", cli::MomentText(moment).c_str(),
+                 cli::WeekdayName(moment), holiday ? ", a holiday" : "");
   int answer = 0;
   for (const Relay& relay : kRelays)
-    if (only == nullptr || only == &relay) answer = PrintStatus(context, view, relay, holiday);
+    if (only == nullptr || only == &relay) answer = PrintStatus(context, relay, now, holiday);
   return only != nullptr && answer != 0 ? cli::kFailed : cli::kDone;
 }
 

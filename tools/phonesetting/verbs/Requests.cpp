@@ -20,8 +20,15 @@ int RunResetToFactory(cli::Context& context, const cli::Args& args) {
                "holidays, door keys)\n");
   return cli::kDone;
 }
-PS_CLI_COMMAND("reset-to-factory", "--yes",
-               "every setting back to its factory default (record lists stay)", RunResetToFactory);
+const cli::VerbInfo kResetToFactoryVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"--yes"}};
+PS_CLI_VERB("reset-to-factory", "--yes",
+            "every setting back to its factory default (record lists stay)",
+            RunResetToFactory, kResetToFactoryVerb);
 
 int RunStatusNotice(cli::Context& context, const cli::Args& args) {
   CNetworkSetting* net = CNetworkSetting::GetInstance();
@@ -34,8 +41,14 @@ int RunStatusNotice(cli::Context& context, const cli::Args& args) {
                                                : cli::Failed(context, "the bus refused the notice");
   return cli::BadUsage(context, "usage: status-notice obtaining-ip | status-notice changed KIND");
 }
-PS_CLI_COMMAND("status-notice", "obtaining-ip | changed KIND",
-               "mark the live address as being obtained, or broadcast a status change",
-               RunStatusNotice);
+const cli::VerbInfo kStatusNoticeVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"obtaining-ip"}};
+PS_CLI_VERB("status-notice", "obtaining-ip | changed KIND",
+            "mark the live address as being obtained, or broadcast a status change",
+            RunStatusNotice, kStatusNoticeVerb);
 
 }  // namespace

@@ -25,4 +25,11 @@ int RunRingtone(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("distinctive-ring", "RING_TEXT", "the distinctive ring tone of a ring text", RunRingtone);
+const cli::VerbInfo kDistinctiveRingVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"Alert-Info"}};
+PS_CLI_VERB("distinctive-ring", "RING_TEXT", "the distinctive ring tone of a ring text",
+            RunRingtone, kDistinctiveRingVerb);

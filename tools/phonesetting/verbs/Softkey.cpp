@@ -18,10 +18,8 @@ int RunSoftkey(cli::Context& context, const cli::Args& args) {
     return cli::Failed(context, "reading the softkey list failed");
   while (node != nullptr) {
     const std::string name(node->name, strnlen(node->name, sizeof(node->name)));
-    if (context.json)
-      std::fprintf(context.out, "{\"code\":%d,\"name\":%s}\n", node->code, cli::JsonString(name).c_str());
-    else
-      std::fprintf(context.out, "%d %s\n", node->code, name.c_str());
+    cli::PrintItem(context, context.json ? cli::JsonObject().Int("code", node->code).Text("name", name).Str()
+                                         : std::to_string(node->code) + " " + name);
     SOFTKEY_LIST_T* next = node->next;
     rl_free(node);
     node = next;
@@ -31,4 +29,10 @@ int RunSoftkey(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("softkey", "list", "the softkey types the library hands out", RunSoftkey);
+const cli::VerbInfo kSoftkeyVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"list"}};
+PS_CLI_VERB("softkey", "list", "the softkey types the library hands out", RunSoftkey, kSoftkeyVerb);

@@ -33,19 +33,18 @@ const char* const kUsage =
     "handfree; an empty or missing value is left as it is)";
 
 int Show(cli::Context& context) {
-  std::string json = "{";
+  cli::JsonObject json;
   for (const Channel& channel : kChannels) {
     char values[3][kVolumeWidth] = {};
     (CPhoneSetting::GetInstance()->*channel.get)(values[0], values[1], values[2]);
     if (context.json) {
-      if (json.size() > 1) json += ",";
-      json += cli::JsonString(channel.name) + ":[" + cli::JsonString(values[0]) + "," +
-              cli::JsonString(values[1]) + "," + cli::JsonString(values[2]) + "]";
+      json.Value(channel.name,
+                 cli::JsonArray().Text(values[0]).Text(values[1]).Text(values[2]).Str());
     } else {
       std::fprintf(context.out, "%s=%s,%s,%s\n", channel.name, values[0], values[1], values[2]);
     }
   }
-  if (context.json) std::fprintf(context.out, "%s}\n", json.c_str());
+  if (context.json) std::fprintf(context.out, "%s\n", json.Str().c_str());
   return cli::kDone;
 }
 
@@ -115,7 +114,13 @@ int RunVolume(cli::Context& context, const cli::Args& args) {
   if (!args.empty() && args[0] == "set") return Set(context, cli::Args(args.begin() + 1, args.end()));
   return cli::BadUsage(context, kUsage);
 }
-PS_CLI_COMMAND("volume", "show | set CHANNEL=A[,B[,C]]...",
-               "handset, headset and hands-free volumes", RunVolume);
+const cli::VerbInfo kVolumeVerb = {
+    nullptr,
+    nullptr,
+    {{"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"show"}};
+PS_CLI_VERB("volume", "show | set CHANNEL=A[,B[,C]]...",
+            "handset, headset and hands-free volumes", RunVolume, kVolumeVerb);
 
 }  // namespace

@@ -29,16 +29,16 @@ const char* ChangeName(phonehost::StoreChange::Kind kind) {
 // apply to the kind of change are left out.
 std::string ChangeJson(const phonehost::StoreChange& change) {
   using Kind = phonehost::StoreChange::Kind;
-  std::string line = "{\"change\":" + cli::JsonString(ChangeName(change.kind));
+  cli::JsonObject line;
+  line.Text("change", ChangeName(change.kind));
   if (change.kind == Kind::kSet || change.kind == Kind::kRemoved || change.kind == Kind::kSaved)
-    line += ",\"section\":" + std::to_string(change.section);
-  if (change.kind == Kind::kSet || change.kind == Kind::kRemoved)
-    line += ",\"item\":" + std::to_string(change.item);
+    line.Int("section", change.section);
+  if (change.kind == Kind::kSet || change.kind == Kind::kRemoved) line.Int("item", change.item);
   if (change.kind == Kind::kSet) {
-    line += ",\"value\":" + cli::JsonString(change.value);
-    if (change.truncated) line += ",\"truncated\":true";
+    line.Text("value", change.value);
+    if (change.truncated) line.Bool("truncated", true);
   }
-  return line + "}";
+  return line.Str();
 }
 
 int RunWatch(cli::Context& context, const cli::Args& args) {
@@ -73,6 +73,16 @@ int RunWatch(cli::Context& context, const cli::Args& args) {
   if (result != 0) return cli::Failed(context, "cannot listen to the bus");
   return cli::kDone;
 }
-PS_CLI_COMMAND("watch", "", "print store changes and broadcasts from any process", RunWatch);
+const cli::VerbInfo kWatchVerb = {
+    "Prints every change of the store made by any process of this user until Ctrl-C:\n"
+    "\"set SECTION ITEM VALUE\" (live, not yet saved), \"removed SECTION ITEM\", \"saved SECTION\",\n"
+    "\"power cycle\", \"factory reset\", and the library's change and status broadcasts as\n"
+    "\"broadcast ...\" and \"send ...\". Values are shown as stored, secrets too: only this\n"
+    "user's processes reach the watcher. With --json, one JSON object a line.\n",
+    "watch\n",
+    {{"", 1, ::cli::JsonForm::kStream, false}},
+    {}};
+PS_CLI_VERB("watch", "", "print store changes and broadcasts from any process",
+            RunWatch, kWatchVerb);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "remote/XmlBrowser.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Fields.h"
+#include "tools/phonesetting/output/Secrets.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ bool PageFields(CXmlBrowser* browser, int type, bool reveal, cli::Fields* fields
         input.Text("type", FieldType(in.type));
         input.Text("prompt", in.prompt);
         input.Text("parameter", in.parameter);
-        input.Text("default", in.type == 2 && !reveal ? cli::Masked(in.default_value)
+        input.Text("default", in.type == 2 && !reveal ? cli::MaskSecret(in.default_value)
                                                       : std::string(in.default_value));
         inputs.push_back(input);
       }
@@ -226,5 +227,12 @@ int RunXml(cli::Context& context, const cli::Args& args) {
 
 }  // namespace
 
-PS_CLI_COMMAND("xml", "fetch URL [--wait]|show [--reveal]|ack TEXT",
-               "XML browser: fetch a page, show the parsed page, parse an event", RunXml);
+const cli::VerbInfo kXmlVerb = {
+    nullptr,
+    nullptr,
+    {{"ack", 1, ::cli::JsonForm::kDocument, false},
+     {"list", 1, ::cli::JsonForm::kList, false},
+     {"show", 1, ::cli::JsonForm::kDocument, false}},
+    {"show"}};
+PS_CLI_VERB("xml", "fetch URL [--wait]|show [--reveal]|ack TEXT",
+            "XML browser: fetch a page, show the parsed page, parse an event", RunXml, kXmlVerb);

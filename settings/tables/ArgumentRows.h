@@ -1,12 +1,12 @@
 // Rows whose value is an argument of the operation rather than a field of a record: a text
 // handed in as a plain char pointer (SetPhoneModel, SetPhoneStatus's name), or one of several
 // optional buffers (the volume operations), where a null argument skips its row.
-#ifndef SETTINGS_ARGUMENTROWS_H
-#define SETTINGS_ARGUMENTROWS_H
+#ifndef SETTINGS_TABLES_ARGUMENTROWS_H
+#define SETTINGS_TABLES_ARGUMENTROWS_H
 
 #include <stddef.h>
 
-#include "settings/Binding.h"
+#include "settings/tables/Binding.h"
 
 // Writes the operation's text argument to (section, item) through family `fam`.
 #define PS_SET_ARG_TEXT(fam, section, item) PS_SET_CONST_TEXT(fam, section, item, nullptr)

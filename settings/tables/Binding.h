@@ -20,8 +20,8 @@
 // account index, an expansion module's 40 + n), and kBase + k is item k after the base it
 // passes (a key's first item). A row may run a sub-table once per element of an array field
 // (PS_EACH), for int arrays and arrays of sub-records.
-#ifndef SETTINGS_BINDING_H
-#define SETTINGS_BINDING_H
+#ifndef SETTINGS_TABLES_BINDING_H
+#define SETTINGS_TABLES_BINDING_H
 
 #include <limits.h>
 #include <stddef.h>
@@ -84,6 +84,9 @@ struct Row {
   uint32_t count;
   uint32_t stride;
   int item_step;
+  // The record field the row reads or fills, as its declaration names it ("" for none): the
+  // description a view of the record (the tool, its describe and JSON) is built from.
+  const char* name;
 };
 
 // Runs `rows` in order on `record` (read from or written to, as each row's call says), with
@@ -269,6 +272,17 @@ int Run(void* record, int section, int base) {
 
 }  // namespace ps
 
+// A record whose getter and setter are its two tables alone: a null record is one error line
+// and -1, else the rows run and the result is 0. Expanded over an area's list of such records
+// (PS_<AREA>_TABLE_RECORDS in settings/tables/), whose verb and help line the tool reads.
+#define PS_TABLE_RECORD_OPERATIONS(Class, verb, help, Record, get, set, get_rows, set_rows) \
+  int Class::get(Record* data) {                                                          \
+    return ::ps::RunRecord(get_rows, data, #get " failed, the buffer is NULL.");          \
+  }                                                                                       \
+  int Class::set(Record* data) {                                                          \
+    return ::ps::RunRecord(set_rows, data, #set " failed, the buffer is NULL.");          \
+  }
+
 #define PS_MEMBER_TYPE(Record, field) decltype(static_cast<Record*>(nullptr)->field)
 #define PS_TEXT_WIDTH(Record, field) \
   static_cast<uint32_t>(::ps::detail::TextField<PS_MEMBER_TYPE(Record, field)>::width)
@@ -277,42 +291,53 @@ int Run(void* record, int section, int base) {
 // An int32 field and its item, read with cfg_get_int and its default / written with cfg_set_int.
 #define PS_GET_INT(Record, field, section, item, def)                                     \
   {::ps::Call::kGetInt, ::ps::Family::cfg, section, item, offsetof(Record, field),         \
-   PS_INT_WIDTH(Record, field), 0, def, nullptr, nullptr, 0, 0, 0, 0}
+   PS_INT_WIDTH(Record, field), 0, def, nullptr, nullptr, 0, 0, 0, 0, #field}
 #define PS_SET_INT(Record, field, section, item)                                          \
   {::ps::Call::kSetInt, ::ps::Family::cfg, section, item, offsetof(Record, field),         \
-   PS_INT_WIDTH(Record, field), 0, 0, nullptr, nullptr, 0, 0, 0, 0}
+   PS_INT_WIDTH(Record, field), 0, 0, nullptr, nullptr, 0, 0, 0, 0, #field}
 // A char field and its item through family `fam` (cfg, network or setting).
 #define PS_GET_TEXT(fam, Record, field, section, item, limit, def)                        \
   {::ps::Call::kGetText, ::ps::Family::fam, section, item, offsetof(Record, field),        \
    PS_TEXT_WIDTH(Record, field), ::ps::detail::Limit(limit, PS_TEXT_WIDTH(Record, field)),  \
-   0, def, nullptr, 0, 0, 0, 0}
+   0, def, nullptr, 0, 0, 0, 0, #field}
 #define PS_SET_TEXT(fam, Record, field, section, item)                                    \
   {::ps::Call::kSetText, ::ps::Family::fam, section, item, offsetof(Record, field),        \
-   PS_TEXT_WIDTH(Record, field), 0, 0, nullptr, nullptr, 0, 0, 0, 0}
+   PS_TEXT_WIDTH(Record, field), 0, 0, nullptr, nullptr, 0, 0, 0, 0, #field}
 // An int32 field kept in the store as a decimal text.
 #define PS_GET_DECIMAL(fam, Record, field, section, item, limit, def)                     \
   {::ps::Call::kGetDecimal, ::ps::Family::fam, section, item, offsetof(Record, field),     \
-   PS_INT_WIDTH(Record, field), ::ps::detail::DecimalLimit(limit), 0, def, nullptr, 0, 0, 0, 0}
+   PS_INT_WIDTH(Record, field), ::ps::detail::DecimalLimit(limit), 0, def, nullptr, 0, 0, 0, \
+   0, #field}
 #define PS_SET_DECIMAL(fam, Record, field, section, item)                                 \
   {::ps::Call::kSetDecimal, ::ps::Family::fam, section, item, offsetof(Record, field),     \
-   PS_INT_WIDTH(Record, field), 0, 0, nullptr, nullptr, 0, 0, 0, 0}
+   PS_INT_WIDTH(Record, field), 0, 0, nullptr, nullptr, 0, 0, 0, 0, #field}
 // A value of the operation's own, not from the record.
-#define PS_SET_CONST_INT(section, item, value) \
-  {::ps::Call::kSetConstInt, ::ps::Family::cfg, section, item, 0, 0, 0, value, nullptr, nullptr, 0, 0, 0, 0}
-#define PS_SET_CONST_TEXT(fam, section, item, text) \
-  {::ps::Call::kSetConstText, ::ps::Family::fam, section, item, 0, 0, 0, 0, text, nullptr, 0, 0, 0, 0}
+#define PS_SET_CONST_INT(section, item, value)                                               \
+  {::ps::Call::kSetConstInt, ::ps::Family::cfg, section, item, 0, 0, 0, value, nullptr,       \
+   nullptr, 0, 0, 0, 0, ""}
+#define PS_SET_CONST_TEXT(fam, section, item, text)                                          \
+  {::ps::Call::kSetConstText, ::ps::Family::fam, section, item, 0, 0, 0, 0, text, nullptr, 0, \
+   0, 0, 0, ""}
 // One value alone: the "record" is the int32 or the caller's buffer of `limit` bytes itself.
-#define PS_GET_ONE_INT(section, item, def) \
-  {::ps::Call::kGetInt, ::ps::Family::cfg, section, item, 0, 4, 0, def, nullptr, nullptr, 0, 0, 0, 0}
-#define PS_GET_ONE_TEXT(fam, section, item, limit, def) \
-  {::ps::Call::kGetText, ::ps::Family::fam, section, item, 0, limit, limit, 0, def, nullptr, 0, 0, 0, 0}
+#define PS_GET_ONE_INT(section, item, def)                                                   \
+  {::ps::Call::kGetInt, ::ps::Family::cfg, section, item, 0, 4, 0, def, nullptr, nullptr, 0, \
+   0, 0, 0, ""}
+#define PS_SET_ONE_INT(section, item)                                                        \
+  {::ps::Call::kSetInt, ::ps::Family::cfg, section, item, 0, 4, 0, 0, nullptr, nullptr, 0, 0, \
+   0, 0, ""}
+#define PS_GET_ONE_TEXT(fam, section, item, limit, def)                                      \
+  {::ps::Call::kGetText, ::ps::Family::fam, section, item, 0, limit, limit, 0, def, nullptr, \
+   0, 0, 0, 0, ""}
 // The tail of a setter.
-#define PS_SAVE(section) \
-  {::ps::Call::kSave, ::ps::Family::cfg, section, 0, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0, 0}
-#define PS_FORCE_SAVE(section) \
-  {::ps::Call::kForceSave, ::ps::Family::cfg, section, 0, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0, 0}
-#define PS_BROADCAST(message, param1) \
-  {::ps::Call::kBroadcast, ::ps::Family::cfg, param1, message, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0, 0}
+#define PS_SAVE(section)                                                                     \
+  {::ps::Call::kSave, ::ps::Family::cfg, section, 0, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0, \
+   0, ""}
+#define PS_FORCE_SAVE(section)                                                               \
+  {::ps::Call::kForceSave, ::ps::Family::cfg, section, 0, 0, 0, 0, 0, nullptr, nullptr, 0, 0, \
+   0, 0, ""}
+#define PS_BROADCAST(message, param1)                                                        \
+  {::ps::Call::kBroadcast, ::ps::Family::cfg, param1, message, 0, 0, 0, 0, nullptr, nullptr, \
+   0, 0, 0, 0, ""}
 // ipc_broadcast(1, section, 0, null, 0): the configuration of `section` changed.
 #define PS_CHANGED(section) PS_BROADCAST(::ps::kConfigChanged, section)
 // The rows `sub` (fields at offsets within one element) once per element of the array field,
@@ -323,6 +348,13 @@ int Run(void* record, int section, int base) {
    static_cast<uint32_t>(sizeof(sub) / sizeof(::ps::Row)),                                    \
    static_cast<uint32_t>(::ps::detail::ArrayField<PS_MEMBER_TYPE(Record, field)>::count),     \
    static_cast<uint32_t>(::ps::detail::ArrayField<PS_MEMBER_TYPE(Record, field)>::stride),    \
-   item_step}
+   item_step, #field}
+
+namespace ps {
+// The element tables of an int array field (PS_EACH): element i is item first_item + i *
+// item_step of the section, read with the default 0.
+constexpr Row kGetIntElement[] = {PS_GET_ONE_INT(kPassedSection, kBase, 0)};
+constexpr Row kSetIntElement[] = {PS_SET_ONE_INT(kPassedSection, kBase)};
+}  // namespace ps
 
 #endif

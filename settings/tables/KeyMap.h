@@ -2,8 +2,8 @@
 // each with the formula that gives a key's section and first item, and the table of the
 // keys' factory defaults in section 39. Header-only and free of store calls, so that the
 // bindings, the tool and the fuzz targets share one reading.
-#ifndef SETTINGS_KEYMAP_H
-#define SETTINGS_KEYMAP_H
+#ifndef SETTINGS_TABLES_KEYMAP_H
+#define SETTINGS_TABLES_KEYMAP_H
 
 #include <stddef.h>
 #include <stdint.h>
