@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,12 +16,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "bench/KernelSyncs.h"
 #include "bench/RatioReporter.h"
 #include "host/phonehost.h"
+#include "host/store/backend.h"
 #include "platform/store.h"
 #include "settings/AccountSetting.h"
 
@@ -125,6 +130,7 @@ void BM_SaveAfterOneSet(benchmark::State& state) {
   ACCOUNT_DATA data = SampleAccount();
   CAccountSetting::GetInstance()->SetAccountData(0, &data);
   const long syncs_before = phonehost::SyncCount();
+  const long kernel_before = KernelSyncs();
   int round = 0;
   for (auto _ : state) {
     cfg_set_int(0, 32, ++round);
@@ -133,6 +139,9 @@ void BM_SaveAfterOneSet(benchmark::State& state) {
   state.counters["fsyncs_per_save"] = benchmark::Counter(
       static_cast<double>(phonehost::SyncCount() - syncs_before) /
       static_cast<double>(state.iterations()));
+  // What the kernel is asked for, the directory syncs included.
+  state.counters["kernel_syncs_per_save"] = benchmark::Counter(
+      static_cast<double>(KernelSyncs() - kernel_before) / static_cast<double>(state.iterations()));
 }
 
 // One set and a save in a section of `range(0)` items: what a save costs as the section grows.
@@ -169,6 +178,39 @@ void BM_SideFilesAfterSaves(benchmark::State& state) {
   }
   state.counters["live_wal_max_KB"] = static_cast<double>(largest_live_wal) / 1024.0;
   state.counters["saved_journal_max_KB"] = static_cast<double>(largest_journal) / 1024.0;
+}
+
+// GetAccountData right after a change, as devices use a store: range(1) 0 a change to another
+// section (17), 1 a change of this process to the same section (an item the getter reads), 2
+// the same change made through another connection to the file (as another process makes it;
+// SQLite only). Only the getter is timed.
+void BM_GetAccountDataAfterChange(benchmark::State& state) {
+  const bool sqlite = state.range(0) != 0;
+  const int where = static_cast<int>(state.range(1));
+  if (!OpenStore(sqlite)) return state.SkipWithError("no store");
+  std::unique_ptr<phonehost::StoreBackend> other;
+  if (where == 2) {
+    other = phonehost::MakeSqliteBackend(phonehost::DataDir() + "/store.db");
+    if (other == nullptr) return state.SkipWithError("no second connection");
+  }
+  ACCOUNT_DATA data = SampleAccount();
+  CAccountSetting::GetInstance()->SetAccountData(0, &data);
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    if (where == 0) cfg_set_int(17, 2, round);
+    if (where == 1) cfg_set_int(0, 32, round);
+    // From a thread of its own, so that this thread's cache sees it as another process's.
+    if (where == 2) std::thread([&] { other->Set(0, 32, std::to_string(round)); }).join();
+    timespec start, end;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    CAccountSetting::GetInstance()->GetAccountData(0, &data);
+    benchmark::DoNotOptimize(data);
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    state.SetIterationTime(static_cast<double>(end.tv_sec - start.tv_sec) +
+                           static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9);
+  }
+  if (data.value_32 != round && where != 0) state.SkipWithError("the getter read a stale value");
 }
 
 // --- Baselines ------------------------------------------------------------------------------
@@ -305,6 +347,15 @@ void BM_SqliteBaseline_Save(benchmark::State& state) {
 BENCHMARK(BM_MapBaseline_Get);
 BENCHMARK(BM_GetAccountData)->ArgName("sqlite")->Arg(0)->Arg(1);
 BENCHMARK(BM_HandCalls_Get)->ArgName("sqlite")->Arg(0)->Arg(1);
+BENCHMARK(BM_GetAccountDataAfterChange)
+    ->ArgNames({"sqlite", "change"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Iterations(20000)  // the untimed change costs far more than the timed read
+    ->UseManualTime();
 BENCHMARK(BM_SqliteBaseline_Get);
 BENCHMARK(BM_SetAccountData)->ArgName("sqlite")->Arg(0)->Arg(1);
 BENCHMARK(BM_SaveAfterOneSet);
@@ -317,7 +368,7 @@ BENCHMARK(BM_SqliteBaseline_Save);
 int main(int argc, char** argv) {
   setenv("PHONESETTING_LOG", "none", 1);
   phonehost::SetLogLevel(phonehost::LogLevel::None);
-  benchmark::Initialize(&argc, argv);
+  UseRounds(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
@@ -327,6 +378,15 @@ int main(int argc, char** argv) {
                       "BM_HandCalls_Get/sqlite:1");
   reporter.PrintRatio("SQLite getter vs in-memory getter", "BM_GetAccountData/sqlite:1",
                       "BM_GetAccountData/sqlite:0");
+  reporter.PrintRatio("SQLite getter after another section's change vs in-memory",
+                      "BM_GetAccountDataAfterChange/sqlite:1/change:0/iterations:20000/manual_time",
+                      "BM_GetAccountDataAfterChange/sqlite:0/change:0/iterations:20000/manual_time");
+  reporter.PrintRatio("SQLite getter after its own change there vs in-memory",
+                      "BM_GetAccountDataAfterChange/sqlite:1/change:1/iterations:20000/manual_time",
+                      "BM_GetAccountDataAfterChange/sqlite:0/change:1/iterations:20000/manual_time");
+  reporter.PrintRatio("SQLite getter after another connection's change there",
+                      "BM_GetAccountDataAfterChange/sqlite:1/change:2/iterations:20000/manual_time",
+                      "BM_GetAccountDataAfterChange/sqlite:0/change:1/iterations:20000/manual_time");
   reporter.PrintRatio("save after one set, 10,000 vs 10 items", "BM_SaveInSectionOf/10000",
                       "BM_SaveInSectionOf/10");
   reporter.PrintRatio("in-memory getter vs std::map look-ups", "BM_GetAccountData/sqlite:0",

@@ -2,6 +2,7 @@
 // the same process; prints the ratios and the heap allocations per check.
 #include <benchmark/benchmark.h>
 #include <string.h>
+#include <time.h>
 
 #include <atomic>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/MallocCount.h"
+#include "bench/RatioReporter.h"
 #include "common/Text.h"
 #include "host/holidays.h"
 #include "host/phonehost.h"
@@ -22,17 +25,6 @@
 #include "schedule/CardSchedule.h"
 #include "schedule/RelaySchedule.h"
 #include "schedule/ScheduleText.h"
-
-// Every heap allocation in the process, the host's included. Kept out of line so that the
-// compiler does not pair the malloc and free it would see inside them.
-static std::atomic<long> g_allocations{0};
-__attribute__((noinline)) void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -156,8 +148,8 @@ void UseStore(StoreKind kind) {
 }
 
 void CountAllocations(benchmark::State& state, long before) {
-  state.counters["allocs/check"] = benchmark::Counter(
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["mallocs/check"] = benchmark::Counter(
+      static_cast<double>(Mallocs() - before) / static_cast<double>(state.iterations()));
 }
 
 StoreKind KindOf(const benchmark::State& state) {
@@ -167,7 +159,7 @@ StoreKind KindOf(const benchmark::State& state) {
 void BM_HandLoop(benchmark::State& state) {
   UseStore(KindOf(state));
   const std::vector<ParsedRule> rules = ParseRules();
-  const long before = g_allocations.load();
+  const long before = Mallocs();
   for (auto _ : state) benchmark::DoNotOptimize(HandCheck(rules));
   CountAllocations(state, before);
   if (HandCheck(rules) != 0) state.SkipWithError("the hand loop misses the eighth rule");
@@ -180,7 +172,7 @@ void BM_HandLoopWithHoliday(benchmark::State& state) {
   const std::vector<ParsedRule> rules = ParseRules();
   const bool holiday = GetUserControl()->CheckInHoliday(nullptr, false) != 0;
   benchmark::DoNotOptimize(holiday);
-  const long before = g_allocations.load();
+  const long before = Mallocs();
   for (auto _ : state) {
     int answer = holiday ? -1 : HandCheck(rules);
     benchmark::DoNotOptimize(answer);
@@ -195,11 +187,77 @@ void BM_CheckRelayASchedule(benchmark::State& state) {
   engine.ReloadRelayASchedule();
   if (engine.relay_schedules[0].size() != 8 || engine.CheckRelayASchedule() != 0)
     state.SkipWithError("relay A has not its eight rules");
-  const long before = g_allocations.load();
+  const long before = Mallocs();
   for (auto _ : state) benchmark::DoNotOptimize(engine.CheckRelayASchedule());
   CountAllocations(state, before);
 }
 BENCHMARK(BM_CheckRelayASchedule)->Arg(0)->Arg(1);
+
+// The rules of a busy door: 1,000, of which only the last matches now, and a year of
+// holidays (none of them today) in the store. An id list names at most a few schedules, so
+// the rules are written into the public array, as a caller may.
+std::vector<RELAY_SCHEDULE_T> ThousandRules() {
+  std::vector<RELAY_SCHEDULE_T> rules;
+  const std::vector<phonehost::RelayScheduleRow> kinds = MakeRules();
+  for (int i = 0; i < 1000; ++i) {
+    const phonehost::RelayScheduleRow& row = kinds[i == 999 ? 7 : i % 7];
+    RELAY_SCHEDULE_T rule;
+    memset(&rule, 0, sizeof(rule));
+    rule.schedule_type = row.type;
+    strncpy(rule.date_range, row.date_range.c_str(), sizeof(rule.date_range) - 1);
+    strncpy(rule.week_days, row.week_days.c_str(), sizeof(rule.week_days) - 1);
+    strncpy(rule.time_range, row.time_range.c_str(), sizeof(rule.time_range) - 1);
+    rules.push_back(rule);
+  }
+  return rules;
+}
+
+void FillHolidays() {
+  static bool filled = false;
+  if (filled) return;
+  filled = true;
+  PARSED_TIME_T now;
+  rl_get_parsedtime(&now);
+  // Every day of the year before this one.
+  struct tm day = {};
+  day.tm_year = now.year - 1 - 1900;
+  day.tm_mday = 1;
+  day.tm_hour = 12;
+  for (time_t t = timegm(&day); gmtime_r(&t, &day)->tm_year == now.year - 1 - 1900; t += 86400) {
+    char date[32];
+    strftime(date, sizeof(date), "%Y-%m-%d", &day);
+    phonehost::AddHoliday(date);
+  }
+}
+
+void BM_CheckRelayA_1000Rules(benchmark::State& state) {
+  UseStore(StoreKind::kMemory);
+  FillHolidays();
+  CRelaySchedule engine;
+  engine.relay_schedules[0] = ThousandRules();
+  if (engine.CheckRelayASchedule() != 0) state.SkipWithError("the last rule does not match");
+  const long before = Mallocs();
+  for (auto _ : state) benchmark::DoNotOptimize(engine.CheckRelayASchedule());
+  CountAllocations(state, before);
+}
+BENCHMARK(BM_CheckRelayA_1000Rules);
+
+// Its hand-written twin: the same rules parsed once, the holiday asked of the calendar.
+void BM_HandLoop_1000Rules(benchmark::State& state) {
+  UseStore(StoreKind::kMemory);
+  FillHolidays();
+  std::vector<ParsedRule> rules;
+  const std::vector<ParsedRule> kinds = ParseRules();
+  for (int i = 0; i < 1000; ++i) rules.push_back(kinds[i == 999 ? 7 : i % 7]);
+  const long before = Mallocs();
+  for (auto _ : state) {
+    const bool holiday = GetUserControl()->CheckInHoliday(nullptr, false) != 0;
+    benchmark::DoNotOptimize(holiday ? -1 : HandCheck(rules));
+  }
+  CountAllocations(state, before);
+  if (HandCheck(rules) != 0) state.SkipWithError("the hand loop misses the last rule");
+}
+BENCHMARK(BM_HandLoop_1000Rules);
 
 // Relay C walks the same rules without asking the holiday calendar: the engine alone.
 void BM_CheckRelayCSchedule(benchmark::State& state) {
@@ -207,7 +265,7 @@ void BM_CheckRelayCSchedule(benchmark::State& state) {
   CRelaySchedule engine;
   engine.ReloadRelayCSchedule();
   if (engine.CheckRelayCSchedule() != 0) state.SkipWithError("relay C does not match");
-  const long before = g_allocations.load();
+  const long before = Mallocs();
   for (auto _ : state) benchmark::DoNotOptimize(engine.CheckRelayCSchedule());
   CountAllocations(state, before);
 }
@@ -215,7 +273,7 @@ BENCHMARK(BM_CheckRelayCSchedule)->Arg(0)->Arg(1);
 
 void BM_HolidayCheckOnly(benchmark::State& state) {
   UseStore(KindOf(state));
-  const long before = g_allocations.load();
+  const long before = Mallocs();
   for (auto _ : state) benchmark::DoNotOptimize(GetUserControl()->CheckInHoliday(nullptr, false));
   CountAllocations(state, before);
 }
@@ -241,7 +299,51 @@ void BM_ScheduleListBySource(benchmark::State& state) {
   }
   state.SetComplexityN(rules);
 }
-BENCHMARK(BM_ScheduleListBySource)->Args({0, 100})->Args({0, 1000})->Args({1, 100})->Args({1, 1000});
+// The same right after a change of the records (one schedule rewritten), as a reload after
+// an edit sees it: the list is read from the store again. Only the getter is timed.
+void BM_ScheduleListBySourceAfterChange(benchmark::State& state) {
+  const int rules = static_cast<int>(state.range(1));
+  if (state.range(0) == 0) {
+    phonehost::UseMemoryStore();
+  } else {
+    char pattern[] = "/tmp/schedule-list-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return state.SkipWithError("no temporary directory");
+    phonehost::UseSqliteStore(pattern);
+  }
+  std::string error;
+  for (int id = 1; id <= rules; ++id)
+    phonehost::AddRelaySchedule({id, id % 2 == 0 ? 0 : -1, 2, "", "", "08:00-17:00"}, &error);
+  const phonehost::ListKind& kind = phonehost::RelayScheduleList();
+  int round = 0;
+  for (auto _ : state) {
+    phonehost::ListRow row = phonehost::ToListRow(phonehost::RelayScheduleRow{
+        1, -1, 2, "", "", ++round % 2 == 0 ? "08:00-17:00" : "09:00-17:00"});
+    phonehost::SetRow(kind, row, &error);
+    timespec start, end;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    SCHEDULE_LIST_NODE_T* head = cfg_get_schedule_list_by_source(-1);
+    benchmark::DoNotOptimize(head);
+    cfg_destroy_schedule_list(head);
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    state.SetIterationTime(static_cast<double>(end.tv_sec - start.tv_sec) +
+                           static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9);
+  }
+}
+BENCHMARK(BM_ScheduleListBySourceAfterChange)
+    ->Args({0, 1000})
+    ->Args({0, 10000})
+    ->Args({1, 1000})
+    ->Args({1, 10000})
+    ->Iterations(200)  // the untimed change reads the whole list too
+    ->UseManualTime();
+
+BENCHMARK(BM_ScheduleListBySource)
+    ->Args({0, 100})
+    ->Args({0, 1000})
+    ->Args({0, 10000})
+    ->Args({1, 100})
+    ->Args({1, 1000})
+    ->Args({1, 10000});
 
 DOOR_KEY_T CardKey() {
   DOOR_KEY_T key;
@@ -257,7 +359,7 @@ void BM_CheckCardStatus(benchmark::State& state) {
   CCardSchedule cards;
   DOOR_KEY_T key = CardKey();
   if (cards.CheckCardStatus(&key) != 0) state.SkipWithError("the key does not pass");
-  const long before = g_allocations.load();
+  const long before = Mallocs();
   for (auto _ : state) benchmark::DoNotOptimize(cards.CheckCardStatus(&key));
   CountAllocations(state, before);
 }
@@ -298,55 +400,48 @@ void BM_CardHandLoop(benchmark::State& state) {
     return -1;
   };
   if (check() != 0) state.SkipWithError("the hand loop refuses the key");
-  const long before = g_allocations.load();
+  const long before = Mallocs();
   for (auto _ : state) benchmark::DoNotOptimize(check());
   CountAllocations(state, before);
 }
 BENCHMARK(BM_CardHandLoop)->Arg(0)->Arg(1);
-
-// Keeps each benchmark's time per iteration to print the ratios after the run (run with
-// --benchmark_repetitions=N to take the fastest of N).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // The fastest of the repetitions: on a shared machine the others carry its noise.
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.run_name.str();
-      auto found = times_.find(name);
-      const double time = run.GetAdjustedRealTime();
-      if (found == times_.end() || time < found->second) times_[name] = time;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const std::string& name, const std::string& baseline) const {
-    auto a = times_.find(name), b = times_.find(baseline);
-    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-    std::printf("%-32s / %-32s = %.2f\n", name.c_str(), baseline.c_str(), a->second / b->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   phonehost::SetLogLevel(phonehost::LogLevel::None);
   phonehost::ClearFixedTime();
-  benchmark::Initialize(&argc, argv);
+  UseRounds(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nratios (time per check; /0 memory store, /1 SQLite store):\n");
   for (const char* store : {"/0", "/1"}) {
     auto name = [store](const char* benchmark) { return std::string(benchmark) + store; };
-    reporter.PrintRatio(name("BM_CheckRelayASchedule"), name("BM_HandLoopWithHoliday"));
-    reporter.PrintRatio(name("BM_CheckRelayCSchedule"), name("BM_HandLoop"));
-    reporter.PrintRatio(name("BM_HolidayCheckOnly"), name("BM_HandLoop"));
-    reporter.PrintRatio(name("BM_CheckCardStatus"), name("BM_CardHandLoop"));
+    reporter.PrintRatio("relay A vs hand loop", name("BM_CheckRelayASchedule"),
+                        name("BM_HandLoopWithHoliday"));
+    reporter.PrintRatio("relay C vs hand loop", name("BM_CheckRelayCSchedule"),
+                        name("BM_HandLoop"));
+    reporter.PrintRatio("holiday check vs hand loop", name("BM_HolidayCheckOnly"),
+                        name("BM_HandLoop"));
+    reporter.PrintRatio("card check vs hand loop", name("BM_CheckCardStatus"),
+                        name("BM_CardHandLoop"));
   }
-  reporter.PrintRatio("BM_ScheduleListBySource/0/1000", "BM_ScheduleListBySource/0/100");
-  reporter.PrintRatio("BM_ScheduleListBySource/1/1000", "BM_ScheduleListBySource/1/100");
+  reporter.PrintRatio("relay A, 1,000 rules, 365 holidays, vs hand loop",
+                      "BM_CheckRelayA_1000Rules", "BM_HandLoop_1000Rules");
+  reporter.PrintRatio("list by source, 1,000 vs 100 rules, memory",
+                      "BM_ScheduleListBySource/0/1000", "BM_ScheduleListBySource/0/100");
+  reporter.PrintRatio("list by source, 1,000 vs 100 rules, SQLite",
+                      "BM_ScheduleListBySource/1/1000", "BM_ScheduleListBySource/1/100");
+  reporter.PrintRatio("list by source, 10,000 vs 1,000 rules, memory",
+                      "BM_ScheduleListBySource/0/10000", "BM_ScheduleListBySource/0/1000");
+  reporter.PrintRatio("list by source, 10,000 vs 1,000 rules, SQLite",
+                      "BM_ScheduleListBySource/1/10000", "BM_ScheduleListBySource/1/1000");
+  reporter.PrintRatio("list after a change, 10,000 vs 1,000 rules, memory",
+                      "BM_ScheduleListBySourceAfterChange/0/10000/iterations:200/manual_time",
+                      "BM_ScheduleListBySourceAfterChange/0/1000/iterations:200/manual_time");
+  reporter.PrintRatio("list after a change, 10,000 vs 1,000 rules, SQLite",
+                      "BM_ScheduleListBySourceAfterChange/1/10000/iterations:200/manual_time",
+                      "BM_ScheduleListBySourceAfterChange/1/1000/iterations:200/manual_time");
   benchmark::Shutdown();
   return 0;
 }

@@ -49,7 +49,7 @@ BENCHMARK(BM_PostOnly)->ArgName("bus_dir")->Arg(0)->Arg(1);
 int main(int argc, char** argv) {
   setenv("PHONESETTING_LOG", "none", 1);
   phonehost::SetLogLevel(phonehost::LogLevel::None);
-  benchmark::Initialize(&argc, argv);
+  UseRounds(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");

@@ -85,6 +85,19 @@ long SyncCount();
 std::vector<std::pair<int, std::string>> ListRecords(const std::string& kind);
 StoreStatus ListRecords(const std::string& kind, std::vector<std::pair<int, std::string>>* rows);
 int PutRecord(const std::string& kind, int key, const std::string& text);
+// Sets every item, saves every section the items name (other unsaved changes of those
+// sections with them, as a save does) and writes every record row, as one durable step:
+// after a failure or a crash, all of it is saved or none of it. Watchers see each item set and
+// each section saved. -1 (logged, nothing saved) on a failure or a record without a kind.
+struct RecordEntry {
+  std::string kind;
+  int key;
+  std::string text;
+};
+// With `replace`, in the same step, every section the items name and every record kind the
+// rows name keeps only what the import holds (an export put back restores it exactly).
+int ImportAll(const std::vector<StoreEntry>& items, const std::vector<RecordEntry>& records,
+              bool replace = false);
 // Every kind that holds a row, sorted (an export walks them); kFailed when it cannot be read.
 StoreStatus ListRecordKinds(std::vector<std::string>* kinds);
 int DeleteRecord(const std::string& kind, int key);

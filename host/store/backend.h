@@ -15,6 +15,18 @@ namespace phonehost {
 
 using StoreEntries = std::vector<std::pair<std::pair<int, int>, std::string>>;
 using RecordRows = std::vector<std::pair<int, std::string>>;
+// Record rows to write: kind, key, text.
+struct RecordWrite {
+  std::string kind;
+  int key;
+  std::string text;
+};
+
+// What an import that replaces removes, in its own step.
+struct ImportDrops {
+  std::vector<std::pair<int, int>> items;            // section, item
+  std::vector<std::pair<std::string, int>> records;  // kind, key
+};
 
 // Results of the reads below: a value, none, or a read that failed.
 constexpr long kReadNone = -1;
@@ -74,6 +86,14 @@ class StoreBackend {
   virtual int PutRecord(const std::string& kind, int key, const std::string& text) = 0;
   // 0 when the row was removed; -1 when there was none (not logged) or on a failure.
   virtual int DeleteRecord(const std::string& kind, int key) = 0;
+
+  // Sets every item of `items` in live, saves every section they name (as Save would, other
+  // unsaved changes of those sections included) and writes every row of `records`, as one
+  // durable step: after a failure or a crash, all of it or none of it is saved.
+  // `drops` are removed in the same step first: live items (section, item) and record rows
+  // (kind, key) that an import replacing what it names no longer holds.
+  virtual int Import(const StoreEntries& items, const std::vector<RecordWrite>& records,
+                     const ImportDrops& drops) = 0;
 
   // fsync-type calls made so far.
   virtual long SyncCount() const { return 0; }

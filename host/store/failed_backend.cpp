@@ -48,6 +48,9 @@ class FailedBackend : public StoreBackend {
   }
   int PutRecord(const std::string&, int, const std::string&) override { return Refuse(); }
   int DeleteRecord(const std::string&, int) override { return Refuse(); }
+  int Import(const StoreEntries&, const std::vector<RecordWrite>&, const ImportDrops&) override {
+    return Refuse();
+  }
   void Close() override { closed_ = true; }
 
  private:

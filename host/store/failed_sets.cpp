@@ -35,5 +35,18 @@ bool FailedSets::Find(int section, int* item) {
   return true;
 }
 
+bool FailedSets::FindBeyond(const std::set<int>& sections,
+                            const std::set<std::pair<int, int>>& covered,
+                            std::pair<int, int>* mark) {
+  if (count_.load(std::memory_order_acquire) == 0) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& held : marks_) {
+    if (sections.count(held.first) == 0 || covered.count(held) != 0) continue;
+    *mark = held;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace store
 }  // namespace phonehost

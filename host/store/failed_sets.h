@@ -21,6 +21,10 @@ class FailedSets {
   void Forget(int section, int item = -1);
   // True when `section` holds a mark, with the lowest such item in `*item`.
   bool Find(int section, int* item);
+  // True when a mark in one of `sections` is not among the `covered` (section, item) pairs,
+  // that one in `*mark`.
+  bool FindBeyond(const std::set<int>& sections, const std::set<std::pair<int, int>>& covered,
+                  std::pair<int, int>* mark);
 
  private:
   std::atomic<long> count_{0};  // marks held: sets skip the lock while there are none

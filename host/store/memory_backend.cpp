@@ -6,6 +6,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "host/store/backend.h"
 #include "host/store/flat_items.h"
@@ -129,6 +130,30 @@ class MemoryBackend : public StoreBackend {
     if (found == records_.end() || found->second.erase(key) == 0) return -1;
     if (found->second.empty()) records_.erase(found);
     records_changes_.fetch_add(1, std::memory_order_release);
+    return 0;
+  }
+
+  int Import(const StoreEntries& items, const std::vector<RecordWrite>& records,
+             const ImportDrops& drops) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return -1;
+    for (const auto& item : drops.items) live_.Erase(ItemKey(item.first, item.second));
+    for (const auto& row : drops.records) {
+      auto found = records_.find(row.first);
+      if (found == records_.end()) continue;
+      found->second.erase(row.second);
+      if (found->second.empty()) records_.erase(found);
+    }
+    std::set<int> sections;
+    for (const auto& entry : items) {
+      live_.Put(ItemKey(entry.first.first, entry.first.second), entry.second);
+      sections.insert(entry.first.first);
+    }
+    for (int section : sections) saved_.ReplaceSection(section, live_);
+    for (const RecordWrite& record : records) records_[record.kind][record.key] = record.text;
+    if (!items.empty() || !drops.items.empty()) Changed();
+    if (!records.empty() || !drops.records.empty())
+      records_changes_.fetch_add(1, std::memory_order_release);
     return 0;
   }
 

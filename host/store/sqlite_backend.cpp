@@ -22,6 +22,7 @@
 // live moves it. Checking it is one load from shared memory, no system call.
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <string.h>
@@ -30,6 +31,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -108,6 +110,7 @@ enum Statement {
   kListSavedAll,
   kListSavedSection,
   kRemove,
+  kSectionItems,
   kRecords,
   kRecordKinds,
   kPutRecord,
@@ -146,6 +149,7 @@ const char* const kStatementText[kStatementCount] = {
     "SELECT section, item, value FROM main.saved ORDER BY section, item",
     "SELECT section, item, value FROM main.saved WHERE section = ?1 ORDER BY item",
     "DELETE FROM live.items WHERE section = ?1 AND item = ?2",
+    "SELECT item, value FROM live.items WHERE section = ?1 ORDER BY item",
     "SELECT key, text FROM main.records WHERE kind = ?1 ORDER BY key",
     "SELECT DISTINCT kind FROM main.records ORDER BY kind",
     "INSERT OR REPLACE INTO main.records(kind, key, text) VALUES(?1, ?2, ?3)",
@@ -329,9 +333,10 @@ class SqliteBackend : public StoreBackend {
     sqlite3_bind_int(set, 1, section);
     sqlite3_bind_int(set, 2, item);
     sqlite3_bind_text(set, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    BumpSerial();
+    const uint64_t before = BumpSection(section);
     const int result = Run(set, "set");
-    BumpSerial();
+    const uint64_t during = BumpSection(section);
+    if (result == 0) KeepReadsAcross(section, item, before, during, true, value);
     return result;
   }
 
@@ -386,9 +391,10 @@ class SqliteBackend : public StoreBackend {
     if (remove == nullptr) return -1;
     sqlite3_bind_int(remove, 1, section);
     sqlite3_bind_int(remove, 2, item);
-    BumpSerial();
+    const uint64_t before = BumpSection(section);
     const int result = Run(remove, "remove");
-    BumpSerial();
+    const uint64_t during = BumpSection(section);
+    if (result == 0) KeepReadsAcross(section, item, before, during, false, std::string_view());
     return result;
   }
 
@@ -471,6 +477,86 @@ class SqliteBackend : public StoreBackend {
     return sqlite3_changes(db_) > 0 ? 0 : -1;
   }
 
+  // One transaction over both files: the items into live (their marks with them), the
+  // records and the save of every section named, committed together. Marks are dropped only
+  // once the save is durable, as Save does, so that a crash between the two files' commits
+  // leaves the items marked unsaved, never unsaved and unmarked.
+  int Import(const StoreEntries& items, const std::vector<RecordWrite>& records,
+             const ImportDrops& drops) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (db_ == nullptr) return -1;
+    std::vector<int> sections;
+    for (const auto& entry : items)
+      if (sections.empty() || sections.back() != entry.first.first)
+        sections.push_back(entry.first.first);
+    std::sort(sections.begin(), sections.end());
+    sections.erase(std::unique(sections.begin(), sections.end()), sections.end());
+    if (Run(Prepared(kBeginImmediate), "import") != 0) return -1;
+    BumpSerial();
+    bool failed = false;
+    for (size_t i = 0; !failed && i < drops.items.size(); ++i) {
+      sqlite3_stmt* remove = Prepared(kRemove);
+      if (remove == nullptr) {
+        failed = true;
+        break;
+      }
+      sqlite3_bind_int(remove, 1, drops.items[i].first);
+      sqlite3_bind_int(remove, 2, drops.items[i].second);
+      failed = Run(remove, "import") != 0;
+    }
+    for (size_t i = 0; !failed && i < drops.records.size(); ++i) {
+      sqlite3_stmt* erase = Prepared(kDeleteRecord);
+      if (erase == nullptr) {
+        failed = true;
+        break;
+      }
+      const std::string& kind = drops.records[i].first;
+      sqlite3_bind_text(erase, 1, kind.data(), static_cast<int>(kind.size()), SQLITE_STATIC);
+      sqlite3_bind_int(erase, 2, drops.records[i].second);
+      failed = Run(erase, "import") != 0;
+    }
+    for (const auto& entry : items) {
+      if (failed) break;
+      sqlite3_stmt* set = Prepared(kSet);
+      if (set == nullptr) {
+        failed = true;
+        break;
+      }
+      sqlite3_bind_int(set, 1, entry.first.first);
+      sqlite3_bind_int(set, 2, entry.first.second);
+      sqlite3_bind_text(set, 3, entry.second.data(), static_cast<int>(entry.second.size()),
+                        SQLITE_STATIC);
+      if ((failed = Run(set, "import") != 0)) break;
+    }
+    for (size_t i = 0; !failed && i < records.size(); ++i) {
+      sqlite3_stmt* put = Prepared(kPutRecord);
+      if (put == nullptr) {
+        failed = true;
+        break;
+      }
+      const RecordWrite& record = records[i];
+      sqlite3_bind_text(put, 1, record.kind.data(), static_cast<int>(record.kind.size()),
+                        SQLITE_STATIC);
+      sqlite3_bind_int(put, 2, record.key);
+      sqlite3_bind_text(put, 3, record.text.data(), static_cast<int>(record.text.size()),
+                        SQLITE_STATIC);
+      failed = Run(put, "import") != 0;
+    }
+    for (size_t i = 0; !failed && i < sections.size(); ++i)
+      failed = Run(ForSection(kSaveDelete, sections[i]), "import") != 0 ||
+               Run(ForSection(kSaveCopy, sections[i]), "import") != 0;
+    if (!failed) failed = Run(Prepared(kCommit), "import") != 0;
+    if (failed) Abandon();
+    BumpSerial();
+    if (!records.empty() || !drops.records.empty())
+      records_changes_.fetch_add(1, std::memory_order_release);
+    if (failed) return -1;
+    // Imported. Marks left behind when this fails (logged) only make the next save look at a
+    // few more items; the import is not reported as failed, which would say nothing landed.
+    for (int section : sections) Run(ForSection(kSaveForget, section), "import");
+    return 0;
+  }
+
   long SyncCount() const override { return store::CountedSyncs(); }
 
   // Every commit to the store file, of any process, bumps the file change counter in its
@@ -490,18 +576,45 @@ class SqliteBackend : public StoreBackend {
   }
 
  private:
-  // The live value of (section, item): from this thread's read cache while the store's change
-  // serial stands where it stood when the cache was filled, else from the file. Null when
-  // the read failed.
+  // The live value of (section, item): from this thread's read cache while the change serial
+  // of its section stands where it stood when the cache was filled, else from the file. Null
+  // when the read failed.
   const CachedValue* Cached(int section, int item) {
     const uint64_t key = ItemKey(section, item);
-    const uint64_t version = CurrentVersion();
+    const uint64_t version = CurrentVersion(section);
     CachedValue& slot = store::SlotFor(key);
     if (slot.Answers(key, version)) return &slot;
+    store::ReadCache& cache = store::ThreadCache();
+    std::string_view text;
+    if (version != 0 && cache.section.version == version && cache.section.section == section) {
+      slot.Fill(key, version, cache.section.Find(item, &text) == 1, text);
+      return &slot;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) {
       slot.Fill(key, 0, false, std::string_view());
       return &slot;
+    }
+    // A second item of one section missing under one version, or a miss in the section this
+    // thread last copied whole: the section changed (in another process, or a power cycle)
+    // and its reader goes on reading it; one statement brings all of it.
+    const bool whole_section =
+        version != 0 &&
+        ((cache.missed_version == version && store::SectionOf(cache.missed_key) == section) ||
+         cache.copied_section == section) &&
+        !(cache.long_version == version && cache.long_section == section);
+    cache.missed_key = key;
+    cache.missed_version = version;
+    if (whole_section) {
+      const int loaded = LoadSection(section, version, &cache);
+      if (loaded < 0) {
+        slot.version = 0;
+        return nullptr;
+      }
+      if (loaded == 1) {
+        slot.Fill(key, version, cache.section.Find(item, &text) == 1, text);
+        return &slot;
+      }
     }
     sqlite3_stmt* get = Prepared(kGet);
     if (get == nullptr) return nullptr;
@@ -525,28 +638,101 @@ class SqliteBackend : public StoreBackend {
     return result;
   }
 
-  // The cache version for the change serial as it stands now; 0 (nothing cached answers)
-  // without a serial or once closed. Loaded before the file is read, so a value read after
-  // a change is filed under the version that change made, or a later one.
-  uint64_t CurrentVersion() {
-    if (serial_ == nullptr || closed_.load(std::memory_order_acquire)) return 0;
-    const uint64_t serial = __atomic_load_n(serial_, __ATOMIC_ACQUIRE);
-    if (serial == seen_serial_.load(std::memory_order_acquire))
-      return version_.load(std::memory_order_acquire);
-    std::lock_guard<std::mutex> lock(version_mutex_);
-    if (serial != seen_serial_.load(std::memory_order_relaxed)) {
-      // Version first: a reader that sees the new serial also sees its version.
-      version_.store(store::NextVersion(), std::memory_order_release);
-      seen_serial_.store(serial, std::memory_order_release);
+  // Reads the live items of `section` into the thread's section copy, filed under `version`:
+  // 1 when read; 0 when the section is too long to copy (noted, so that it is not tried again
+  // until it changes; the caller reads its one item); -1 (logged) when the read failed.
+  // Holding mutex_.
+  int LoadSection(int section, uint64_t version, store::ReadCache* cache) {
+    std::vector<std::pair<int, std::string>> items;
+    sqlite3_stmt* list = ForSection(kSectionItems, section);
+    if (list == nullptr) return -1;
+    int rc;
+    while ((rc = sqlite3_step(list)) == SQLITE_ROW && items.size() < kSectionCopyLimit)
+      items.emplace_back(sqlite3_column_int(list, 0), ColumnText(list, 1));
+    sqlite3_reset(list);
+    sqlite3_clear_bindings(list);
+    if (rc == SQLITE_ROW) {
+      cache->long_section = section;
+      cache->long_version = version;
+      return 0;
     }
-    return version_.load(std::memory_order_acquire);
+    if (rc != SQLITE_DONE) return Fail("read");
+    // Only a section of a record's size is read whole at its first miss next time: a reader
+    // of one item of a longer section would pay for all of it.
+    cache->copied_section = items.size() <= kSectionFirstMissLimit ? section : INT_MIN;
+    cache->section.items.swap(items);
+    cache->section.section = section;
+    cache->section.version = version;
+    return 1;
   }
 
-  // Every change of live moves the serial before and after its commit: a process killed
-  // inside the commit leaves other processes' caches dropped, not stale, unless one of them
-  // read in that very moment.
+  // The cache version for the change serial of `section` as it stands now; 0 (nothing cached
+  // answers) without a serial or once closed. Loaded before the file is read, so a value read
+  // after a change is filed under the version that change made, or a later one.
+  uint64_t CurrentVersion(int section) {
+    if (serial_ == nullptr || closed_.load(std::memory_order_acquire)) return 0;
+    const size_t index = SlotIndex(section);
+    const uint64_t serial = __atomic_load_n(&serial_[index], __ATOMIC_ACQUIRE);
+    SerialSeen& seen = seen_[index - 1];
+    if (serial == seen.serial.load(std::memory_order_acquire))
+      return seen.version.load(std::memory_order_acquire);
+    std::lock_guard<std::mutex> lock(version_mutex_);
+    if (serial != seen.serial.load(std::memory_order_relaxed)) {
+      // Version first: a reader that sees the new serial also sees its version.
+      seen.version.store(store::NextVersion(), std::memory_order_release);
+      seen.serial.store(serial, std::memory_order_release);
+    }
+    return seen.version.load(std::memory_order_acquire);
+  }
+
+  // A change of the whole live area (a power cycle, a reset) moves every section's serial,
+  // and word 0, which stores of older layouts watched, before and after its commit: a process
+  // killed inside the commit leaves other processes' caches dropped, not stale, unless one of
+  // them read in that very moment.
   void BumpSerial() {
-    if (serial_ != nullptr) __atomic_fetch_add(serial_, 1, __ATOMIC_SEQ_CST);
+    if (serial_ == nullptr) return;
+    for (size_t index = 0; index <= kSerialSlots; ++index)
+      __atomic_fetch_add(&serial_[index], 1, __ATOMIC_SEQ_CST);
+  }
+
+  // A change of one section moves only that section's serial (before and after the commit, as
+  // above), so that every other section's cached reads stay valid. The serial before the bump.
+  uint64_t BumpSection(int section) {
+    if (serial_ == nullptr) return 0;
+    return __atomic_fetch_add(&serial_[SlotIndex(section)], 1, __ATOMIC_SEQ_CST);
+  }
+
+  // Sections share kSerialSlots serials (word 0 is the whole store's); a section's change
+  // moves the serial of every section in its slot, which only costs those a read.
+  static size_t SlotIndex(int section) {
+    return 1 + static_cast<size_t>(static_cast<unsigned>(section) % kSerialSlots);
+  }
+
+  // After this thread's own change of (section, item), committed between the bumps that
+  // answered `before` and `during`: when nobody else moved the section's serial meanwhile and
+  // this thread's reads of it were filed under `before`, they stay true but for the one item,
+  // so they are carried to the version of the serial now, the item with its new value.
+  void KeepReadsAcross(int section, int item, uint64_t before, uint64_t during, bool present,
+                       std::string_view value) {
+    if (serial_ == nullptr || during != before + 1) return;
+    const size_t index = SlotIndex(section);
+    SerialSeen& seen = seen_[index - 1];
+    uint64_t from = 0, to = 0;
+    {
+      std::lock_guard<std::mutex> lock(version_mutex_);
+      if (seen.serial.load(std::memory_order_relaxed) != before) return;
+      if (__atomic_load_n(&serial_[index], __ATOMIC_ACQUIRE) != before + 2) return;
+      from = seen.version.load(std::memory_order_relaxed);
+      to = store::NextVersion();
+      seen.version.store(to, std::memory_order_release);
+      seen.serial.store(before + 2, std::memory_order_release);
+    }
+    store::CarryVersion(from, to);
+    const uint64_t key = ItemKey(section, item);
+    store::SlotFor(key).Fill(key, to, present, value);
+    // A whole-section copy of it would answer the old value once the slot is reused: dropped.
+    store::SectionCopy& copy = store::ThreadCache().section;
+    if (copy.section == section) copy.version = 0;
   }
 
   std::string SerialPath() const { return path_ + ".serial"; }
@@ -983,7 +1169,13 @@ class SqliteBackend : public StoreBackend {
 
   static constexpr size_t kHeaderMap = 512;
   static constexpr size_t kChangeCounterOffset = 24;
-  static constexpr size_t kSerialMap = 64;
+  // Word 0 and one serial per slot of sections, in one page.
+  static constexpr size_t kSerialSlots = 256;
+  static constexpr size_t kSerialMap = 4096;
+  static_assert((kSerialSlots + 1) * sizeof(uint64_t) <= kSerialMap, "serials fit the map");
+  // A section longer than this is read item by item: its copy would cost more than it saves.
+  static constexpr size_t kSectionCopyLimit = 1024;
+  static constexpr size_t kSectionFirstMissLimit = 64;
   static_assert(__atomic_always_lock_free(sizeof(uint64_t), 0),
                 "the change serial is shared between processes: its atomics must not lock");
 
@@ -1001,8 +1193,12 @@ class SqliteBackend : public StoreBackend {
   uint64_t* serial_ = nullptr;  // in the shared serial file
   std::atomic<bool> closed_{false};
   std::mutex version_mutex_;
-  std::atomic<uint64_t> seen_serial_{~uint64_t{0}};
-  std::atomic<uint64_t> version_{0};
+  // Per serial slot: the serial last seen and the cache version it was given.
+  struct SerialSeen {
+    std::atomic<uint64_t> serial{~uint64_t{0}};
+    std::atomic<uint64_t> version{0};
+  };
+  SerialSeen seen_[kSerialSlots];
 };
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "host/phonehost.h"
@@ -318,6 +321,84 @@ int PutRecord(const std::string& kind, int key, const std::string& text) {
   if (rc == 0 && kind != kRelayLevelKind)
     PostStoreChange({StoreChange::Kind::kRecordSet, key, 0, kind, false});
   return rc;
+}
+
+// What an import that replaces removes: the live items of the sections it names and the rows
+// of the kinds it names that it does not hold itself. False (logged) when the store cannot be
+// read.
+static bool ReplacedRows(const std::vector<StoreEntry>& items,
+                         const std::vector<RecordEntry>& records, ImportDrops* drops) {
+  std::map<int, std::set<int>> named_items;
+  std::map<std::string, std::set<int>> named_rows;
+  for (const StoreEntry& item : items) named_items[item.section].insert(item.item);
+  for (const RecordEntry& record : records) named_rows[record.kind].insert(record.key);
+  for (const auto& section : named_items) {
+    std::vector<StoreEntry> live;
+    if (ListLive(section.first, &live) != StoreStatus::kOk) return false;
+    for (const StoreEntry& entry : live)
+      if (section.second.count(entry.item) == 0)
+        drops->items.push_back({entry.section, entry.item});
+  }
+  for (const auto& kind : named_rows) {
+    std::vector<std::pair<int, std::string>> stored;
+    if (ListRecords(kind.first, &stored) != StoreStatus::kOk) return false;
+    for (const auto& row : stored)
+      if (kind.second.count(row.first) == 0) drops->records.push_back({kind.first, row.first});
+  }
+  return true;
+}
+
+int ImportAll(const std::vector<StoreEntry>& items, const std::vector<RecordEntry>& records,
+              bool replace) {
+  StoreEntries entries;
+  entries.reserve(items.size());
+  for (const StoreEntry& item : items) entries.push_back({{item.section, item.item}, item.value});
+  std::vector<RecordWrite> writes;
+  writes.reserve(records.size());
+  for (const RecordEntry& record : records) {
+    if (record.kind.empty()) {
+      phonehost::HostLogError("store: a record needs a kind.");
+      return -1;
+    }
+    writes.push_back({record.kind, record.key, record.text});
+  }
+  store::ActiveStore& current = store::Current();
+  // A section that holds an item whose set failed is saved only once that item is set again
+  // (here by the import itself): the import would save its record half written.
+  std::set<std::pair<int, int>> imported;
+  std::set<int> named;
+  for (const StoreEntry& item : items) {
+    imported.insert({item.section, item.item});
+    named.insert(item.section);
+  }
+  std::pair<int, int> failed;
+  if (current.failed_sets.FindBeyond(named, imported, &failed)) {
+    const std::string problem =
+        "nothing imported: setting item " + std::to_string(failed.second) + " of section " +
+        std::to_string(failed.first) + " failed since its last save; set it again, or revert" +
+        " section " + std::to_string(failed.first);
+    phonehost::HostLogError("store: %s", problem.c_str());
+    store::NoteFailure(problem);
+    return -1;
+  }
+  ImportDrops drops;
+  if (replace && !ReplacedRows(items, records, &drops)) return -1;
+  if (current.backend->Import(entries, writes, drops) != 0) return -1;
+  for (const auto& item : drops.items)
+    PostStoreChange({StoreChange::Kind::kRemoved, item.first, item.second, "", false});
+  for (const auto& row : drops.records)
+    if (row.first != kRelayLevelKind)
+      PostStoreChange({StoreChange::Kind::kRecordRemoved, row.second, 0, row.first, false});
+  for (const auto& item : imported) current.failed_sets.Changed(item.first, item.second, false);
+  std::vector<int> sections;
+  for (const StoreEntry& item : items) {
+    PostStoreChange({StoreChange::Kind::kSet, item.section, item.item, item.value, false});
+    sections.push_back(item.section);
+  }
+  std::sort(sections.begin(), sections.end());
+  sections.erase(std::unique(sections.begin(), sections.end()), sections.end());
+  for (int section : sections) PostStoreChange({StoreChange::Kind::kSaved, section, 0, "", false});
+  return 0;
 }
 
 int DeleteRecord(const std::string& kind, int key) {

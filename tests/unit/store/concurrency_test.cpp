@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -77,6 +78,47 @@ TEST_P(StoreThreads, AWriteOfOneThreadReachesAReaderThatReadTheItemBefore) {
 }
 
 // Stores that hold the same item never answer for each other, whichever was read last.
+// Writers count up items of one section (and of a section sharing its serial, and of another)
+// while readers walk them: a reader never sees an item go back, a writer always reads its own
+// latest value, and once the writers are done every reader's next read gives the last one.
+TEST_P(StoreThreads, ReadersOfAChangingSectionNeverSeeAValueGoBack) {
+  constexpr int kWriters = 2;
+  constexpr int kReaders = 3;
+  constexpr int kRounds = 300;
+  const int sections[] = {4, 260, 5};  // 260 shares 4's serial slot in the SQLite store
+  std::atomic<int> writing{kWriters};
+  std::vector<int> faults(kWriters + kReaders, 0);
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWriters; ++w)
+    threads.emplace_back([&, w] {
+      for (int round = 1; round <= kRounds; ++round) {
+        for (int section : sections) cfg_set_int(section, w, round);
+        for (int section : sections)
+          if (cfg_get_int(section, w, -1) != round) ++faults[w];
+        if (round % 50 == 0) cfg_save(4);
+      }
+      writing--;
+    });
+  for (int r = 0; r < kReaders; ++r)
+    threads.emplace_back([&, r] {
+      std::vector<int> last(3 * kWriters, 0);
+      auto walk = [&] {
+        for (int s = 0; s < 3; ++s)
+          for (int w = 0; w < kWriters; ++w) {
+            const int value = cfg_get_int(sections[s], w, 0);
+            if (value < last[s * kWriters + w]) ++faults[kWriters + r];
+            last[s * kWriters + w] = value;
+          }
+      };
+      while (writing.load() > 0) walk();
+      walk();
+      for (int value : last)
+        if (value != kRounds) ++faults[kWriters + r];
+    });
+  for (auto& thread : threads) thread.join();
+  for (size_t t = 0; t < faults.size(); ++t) EXPECT_EQ(0, faults[t]) << "thread " << t;
+}
+
 TEST(StoreInstances, TwoStoresKeepTheirOwnValues) {
   auto first = phonehost::MakeMemoryBackend();
   auto second = phonehost::MakeMemoryBackend();

@@ -244,52 +244,6 @@ PS_CLI_VERB("export", "",
             "print every item (SECTION ITEM VALUE) and record row (record KIND KEY TEXT)",
             RunExport, kExportVerb);
 
-// Drops what the import does not carry from every section and record kind that it names, so
-// that each holds exactly the file's rows afterwards (as uci's import does); false on a failure.
-bool DropWhatTheFileLacks(cli::Context& context, const std::vector<cli::ImportRow>& rows,
-                          int* result) {
-  std::map<int, std::set<int>> items;
-  std::map<std::string, std::set<int>> records;
-  for (const cli::ImportRow& row : rows) {
-    if (row.kind.empty()) {
-      items[row.section].insert(row.item);
-    } else {
-      records[row.kind].insert(row.item);
-    }
-  }
-  for (const auto& section : items) {
-    std::vector<phonehost::StoreEntry> live;
-    if (phonehost::ListLive(section.first, &live) != phonehost::StoreStatus::kOk) {
-      *result =
-          cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
-      return false;
-    }
-    for (const auto& entry : live)
-      if (section.second.count(entry.item) == 0 &&
-          phonehost::RemoveLive(entry.section, entry.item) != 0) {
-        *result = cli::Failed(context, "removing " + std::to_string(entry.section) + " " +
-                                           std::to_string(entry.item) + " failed");
-        return false;
-      }
-  }
-  for (const auto& kind : records) {
-    std::vector<std::pair<int, std::string>> stored;
-    if (phonehost::ListRecords(kind.first, &stored) != phonehost::StoreStatus::kOk) {
-      *result =
-          cli::Failed(context, "reading the store failed: " + phonehost::LatestStoreFailure());
-      return false;
-    }
-    for (const auto& row : stored)
-      if (kind.second.count(row.first) == 0 &&
-          phonehost::DeleteRecord(kind.first, row.first) != 0) {
-        *result = cli::Failed(context, "removing record " + kind.first + " " +
-                                           std::to_string(row.first) + " failed");
-        return false;
-      }
-  }
-  return true;
-}
-
 // Reads the whole input first: one bad line, or input that cannot be read, changes nothing.
 int RunImport(cli::Context& context, const cli::Args& given) {
   cli::Args args;
@@ -330,39 +284,35 @@ int RunImport(cli::Context& context, const cli::Args& given) {
       return cli::BadUsage(context, "line " + std::to_string(row.line) + ": " + why +
                                         "; nothing imported");
   }
-  int result = cli::kDone;
-  if (!merge && !DropWhatTheFileLacks(context, rows, &result)) return result;
+  // One step: a failure or a kill leaves the store as it was or holding all of the input.
+  std::vector<phonehost::StoreEntry> items;
+  std::vector<phonehost::RecordEntry> records;
   std::set<int> sections;
-  size_t records = 0;
   for (const cli::ImportRow& row : rows) {
     if (!row.kind.empty()) {
-      if (phonehost::PutRecord(row.kind, row.item, row.value) != 0)
-        return cli::Failed(context, "writing record " + row.kind + " " + std::to_string(row.item) +
-                                        " failed");
-      records++;
-      continue;
+      records.push_back({row.kind, row.item, row.value});
+    } else {
+      items.push_back({row.section, row.item, row.value});
+      sections.insert(row.section);
     }
-    if (cfg_set_string(row.section, row.item, row.value.c_str()) != 0)
-      return cli::Failed(context, "setting " + std::to_string(row.section) + " " +
-                                      std::to_string(row.item) + " failed");
-    sections.insert(row.section);
   }
-  for (int section : sections)
-    if (cfg_save(section) != 0) return cli::Failed(context, "saving section " + std::to_string(section) + " failed");
+  if (phonehost::ImportAll(items, records, !merge) != 0)
+    return cli::Failed(context, "import failed, the store is as it was: " +
+                                    phonehost::LatestStoreFailure());
   std::fprintf(context.err, "imported %s into %s, and %s%s\n",
-               cli::Counted(static_cast<long>(rows.size() - records), "item").c_str(),
+               cli::Counted(static_cast<long>(items.size()), "item").c_str(),
                cli::Counted(static_cast<long>(sections.size()), "section").c_str(),
-               cli::Counted(static_cast<long>(records), "record row").c_str(),
+               cli::Counted(static_cast<long>(records.size()), "record row").c_str(),
                merge ? ", added to what was there"
                      : "; each section and record list it names holds only its rows now");
   return cli::kDone;
 }
 const cli::VerbInfo kImportVerb = {
-    "Restores what an export names: every section and every record list the file names\n"
-    "holds exactly the file's rows afterwards (a whole export restores the whole store), the\n"
-    "sections saved. With --merge its items and rows are added to what is there instead. A\n"
-    "row of an unknown kind, or one its list refuses, is refused with its line number, and\n"
-    "one bad line imports nothing.\n",
+    "Restores what an export names, in one step: every section and every record list the\n"
+    "file names holds exactly the file's rows afterwards (a whole export restores the whole\n"
+    "store), the sections saved. With --merge its items and rows are added to what is there\n"
+    "instead. A row of an unknown kind, or one its list refuses, is refused with its line\n"
+    "number; one bad line, a failure or a kill imports nothing.\n",
     "export > settings.txt && phonesetting --home ~/copy import settings.txt   # a whole copy\n"
     "import --merge settings.txt   # adds its items and rows to what is there\n",
     {{"list", 1, ::cli::JsonForm::kList, false},
