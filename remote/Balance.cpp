@@ -27,6 +27,7 @@ PS_LAYOUT_FIELD(BALANCE_STR, pin, 68, 64);
 int g_account_balance = 0;
 char g_szLastUrl[256] = {0};
 int g_is_download_exist = 0;
+PS_LAYOUT_SIZE(g_szLastUrl, 256);
 
 namespace {
 
