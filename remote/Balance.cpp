@@ -58,30 +58,20 @@ std::vector<std::pair<void*, pj_pool_t*>>& WorkerPools() {
 using StartLock = std::lock_guard<std::mutex>;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHostChar(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.';
-}
 bool IsUnreserved(char c) {
   return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.' ||
          c == '_' || c == '~';
 }
 
-// host or host:port, nothing else: no user information, path, query or second authority can
-// ride in on the server field.
-bool IsHostAndPort(const char* server, size_t width) {
-  size_t length = strnlen(server, width);
-  if (length == width) return false;
-  size_t host = 0;
-  while (host < length && IsHostChar(server[host])) ++host;
-  if (host == 0) return false;
-  if (host == length) return true;
-  if (server[host] != ':' || host + 1 == length || length - host - 1 > 5) return false;
-  long port = 0;
-  for (size_t i = host + 1; i < length; ++i) {
-    if (!IsDigit(server[i])) return false;
-    port = port * 10 + (server[i] - '0');
+// The server goes into the URL as it stands (a host, a bracketed IPv6 literal, a port, a path
+// of its own); only what would change the URL's meaning or break it is refused: user
+// information, a query or fragment, white space and control characters.
+bool FitsTheUrl(const char* server, size_t width) {
+  for (size_t i = 0; i < width && server[i] != '\0'; ++i) {
+    const unsigned char c = static_cast<unsigned char>(server[i]);
+    if (c == '@' || c == '?' || c == '#' || c == ' ' || c < 0x20 || c == 0x7f) return false;
   }
-  return port >= 1 && port <= 65535;
+  return true;
 }
 
 // The PIN percent-encoded, so that it stays one query value; digits and the other unreserved
@@ -123,8 +113,9 @@ int CPhoneSetting::GetBalance(BALANCE_STR* data) {
     return -1;
   }
   if (rl_str_isempty(data->server) == 1 || rl_str_isempty(data->pin) == 1) return -1;
-  if (!IsHostAndPort(data->server, sizeof(data->server))) {
-    rl_log_err("%s failed, the server is not a host[:port].", "GetBalance");
+  if (!FitsTheUrl(data->server, sizeof(data->server))) {
+    rl_log_err("%s failed, the server holds '@', '?', '#', white space or a control character.",
+               "GetBalance");
     return -1;
   }
   char pin[kUrlSize];
@@ -132,8 +123,8 @@ int CPhoneSetting::GetBalance(BALANCE_STR* data) {
   memset(url, 0, sizeof(url));
   int length = -1;
   if (EncodePin(data->pin, sizeof(data->pin), pin, sizeof(pin)))
-    length = snprintf(url, sizeof(url), "http://%s/ASPNET2/GetClientBalance.ashx?pin=%s",
-                      data->server, pin);
+    length = snprintf(url, sizeof(url), "http://%.*s/ASPNET2/GetClientBalance.ashx?pin=%s",
+                      static_cast<int>(sizeof(data->server)), data->server, pin);
   if (length < 0 || length >= static_cast<int>(sizeof(url))) {
     // A cut URL would ask about another PIN.
     rl_log_err("%s failed, the query url is too long.", "GetBalance");
