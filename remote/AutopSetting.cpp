@@ -138,10 +138,17 @@ constexpr ps::Row kStoreRedirectAnswer[] = {
     PS_SAVE(kSection),
 };
 
-// Only an http or https URL that the checker accepts may become the provisioning server.
+// The schemes a provisioning server is reached by. Nothing else (file, javascript, data, ...)
+// may become the server URL.
+constexpr const char* kProvisioningSchemes[] = {"http://", "https://", "ftp://", "ftps://",
+                                                "tftp://"};
+
+// A URL that the checker accepts, of a provisioning scheme.
 bool UsableServerUrl(const char* url) {
   if (CheckIsUrlValid(url) == 0) return false;
-  return strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0;
+  for (const char* scheme : kProvisioningSchemes)
+    if (strncasecmp(url, scheme, strlen(scheme)) == 0) return true;
+  return false;
 }
 
 // The device MAC as the redirect request sends it: groups joined by "-", and with item 130 set
@@ -258,7 +265,7 @@ int CAutopSetting::SendRedirectRequest() {
   if (rl_str_isempty(answer.url) == 1 || !UsableServerUrl(answer.url)) {
     if (rl_str_isempty(answer.url) != 1) {
       shown = ps::text::UrlWithoutUser(answer.url);
-      rl_log_err("SendRedirectRequest: the answer <%s> is not an http or https url, ignored.",
+      rl_log_err("SendRedirectRequest: the answer <%s> is not a provisioning server url, ignored.",
                  shown.c_str());
     }
     ps::RunItems(kNoRedirectAnswer, nullptr);

@@ -326,7 +326,7 @@ TEST_F(XmlBrowserTest, SymlinkPlantedAtThePagePathIsReplacedNotFollowed) {
 TEST_F(XmlBrowserTest, UnusableUrlsAreRefused) {
   const std::vector<std::string> urls = {
       server_.Url("/") + std::string(256 - server_.Url("/").size(), 'x'),  // 256 characters
-      "ftp://127.0.0.1/page.xml", "file:///etc/passwd", "not a url", "",
+      "gopher://127.0.0.1/page.xml", "file:///etc/passwd", "not a url", "",
   };
   for (std::string url : urls) {
     EXPECT_EQ(-1, browser()->DownloadXmlFile(&url[0])) << url;

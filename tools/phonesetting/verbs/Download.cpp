@@ -2,6 +2,7 @@
 // Tasks live in this process: a one-shot `download add` waits for its file, since nothing would
 // fetch it once the process is gone; `phonesetting shell` keeps several tasks between lines and
 // queues unless told --wait.
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -165,7 +166,9 @@ int RunAdd(cli::Context& context, cli::Args args) {
     return cli::BadUsage(context, "the path is longer than " +
                                       std::to_string(sizeof(task.file_path) - 1) + " characters");
   if (path.empty()) return cli::BadUsage(context, "the path is empty");
-  if (CheckIsUrlValid(url.c_str()) == 0)
+  // The URL check knows more schemes than this host's transfers speak.
+  if (CheckIsUrlValid(url.c_str()) == 0 ||
+      (strncasecmp(url.c_str(), "http://", 7) != 0 && strncasecmp(url.c_str(), "https://", 8) != 0))
     return cli::BadUsage(context,
                          "\"" + cli::ShownUrl(url, g_reveal) + "\" is not an http or https URL");
   task.task_type = type;
