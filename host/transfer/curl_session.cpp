@@ -3,6 +3,7 @@
 #include "host/transfer/curl_session.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <pthread.h>
 #include <string.h>
 #include <strings.h>
@@ -100,14 +101,28 @@ int CheckDestination(void* user, char* primary_ip, char*, int, int) {
 // that long. libcurl refuses to reuse an older connection (CURLOPT_MAXAGE_CONN), and a reaper
 // thread, running only while handles are idle, closes each handle once it has been idle that
 // long.
+//
+// A connection serves a next transfer only when its last answer ended exactly where it said:
+// a failed or short transfer, and bytes that came after the answer (when it is given back or
+// when it is taken again), close it.
 constexpr size_t kIdleHandles = 2;
 constexpr long kIdleLifeSeconds = 2;
 using Clock = std::chrono::steady_clock;
 
 struct IdleHandle {
   CURL* curl;
+  curl_socket_t socket;  // of the connection it keeps, or CURL_SOCKET_BAD
   Clock::time_point since;
 };
+
+// True when nothing has come on a kept connection since its last answer ended. Bytes waiting
+// there (a server sent past its answer's length), an end or an error: the connection must not
+// serve another transfer, which would take those bytes for its own answer.
+bool Quiet(curl_socket_t socket) {
+  if (socket == CURL_SOCKET_BAD) return true;
+  pollfd entry = {socket, POLLIN, 0};
+  return poll(&entry, 1, 0) == 0;
+}
 
 // Never destroyed: the reaper may still wait on them while the process exits.
 struct IdlePool {
@@ -178,31 +193,42 @@ bool EnsureReaper() {
   return true;
 }
 
-// A handle with no option left from its last transfer (reset keeps only the caches).
+// A handle with no option left from its last transfer (reset keeps only the caches), whose
+// kept connection, if any, is quiet.
 CURL* TakeHandle() {
-  {
-    IdlePool& idle = Idle();
-    std::lock_guard<std::mutex> lock(idle.mutex);
-    if (!idle.handles.empty()) {
+  for (;;) {
+    IdleHandle taken;
+    {
+      IdlePool& idle = Idle();
+      std::lock_guard<std::mutex> lock(idle.mutex);
+      if (idle.handles.empty()) break;
       // The newest: its connection is the likeliest to lead where the next transfer goes.
-      CURL* curl = idle.handles.back().curl;
+      taken = idle.handles.back();
       idle.handles.pop_back();
-      curl_easy_reset(curl);
-      return curl;
     }
+    if (Quiet(taken.socket)) {
+      curl_easy_reset(taken.curl);
+      return taken.curl;
+    }
+    curl_easy_cleanup(taken.curl);  // closes the connection with what came on it
   }
   return curl_easy_init();
 }
 
-void GiveBack(CURL* curl) {
+// Keeps the handle, with its connection, for the next transfer when the answer ended exactly
+// where it said (`ended_as_said`) and nothing has come after it; else closes both.
+void GiveBack(CURL* curl, bool ended_as_said) {
+  curl_socket_t socket = CURL_SOCKET_BAD;
+  if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK)
+    socket = CURL_SOCKET_BAD;
   // Nothing of this transfer's (its sink, its destinations) may stay reachable.
   curl_easy_reset(curl);
-  {
+  if (ended_as_said && Quiet(socket)) {
     IdlePool& idle = Idle();
     std::lock_guard<std::mutex> lock(idle.mutex);
     // Without a reaper nothing would bound the connection's idle life: the handle goes.
     if (idle.handles.size() < kIdleHandles && EnsureReaper()) {
-      idle.handles.push_back(IdleHandle{curl, Clock::now()});
+      idle.handles.push_back(IdleHandle{curl, socket, Clock::now()});
       return;
     }
   }
@@ -285,7 +311,12 @@ Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const 
     if (outcome.ok() || !IsConnectionFailure(outcome.code) || tries_left-- <= 0) break;
     restart();
   }
-  GiveBack(curl);
+  // A failed transfer may have left its answer unread, or short; a whole one has exactly the
+  // length it declared.
+  curl_off_t declared = -1, received = 0;
+  curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+  curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  GiveBack(curl, outcome.ok() && (declared < 0 || declared == received));
   return outcome;
 }
 

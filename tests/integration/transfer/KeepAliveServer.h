@@ -5,7 +5,9 @@
 #define TESTS_INTEGRATION_TRANSFER_KEEPALIVESERVER_H
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,7 +48,8 @@ class KeepAliveServer {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
 
-  // "open N", "GET N /path", "dropped N" (the server closed N), "closed N" (the client did).
+  // "open N", "GET N /path", "past N" (sent past its length on N), "dropped N" (the server
+  // closed N), "closed N" (the client did).
   std::vector<std::string> Events() {
     std::lock_guard<std::mutex> lock(mutex_);
     return events_;
@@ -101,19 +104,31 @@ class KeepAliveServer {
         pending.append(buffer, static_cast<size_t>(n));
       }
       if (end == std::string::npos) break;
-      // "GET /bytes/N HTTP/1.1": N bytes of the shared body pattern.
+      // "GET /bytes/N HTTP/1.1": N bytes of the shared body pattern. A server that lies:
+      // /past/N sends a whole second answer after the N bytes ("past N" once it has), /short/N
+      // half of them (and then waits for the next request as if it had sent them all).
       const size_t path_start = pending.find(' ') + 1;
       const std::string path =
           pending.substr(path_start, pending.find(' ', path_start) - path_start);
       pending.erase(0, end + 4);
       Record("GET " + id + " " + path);
-      size_t size = 0;
-      if (path.compare(0, 7, "/bytes/") == 0) size = std::stoul(path.substr(7));
-      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) +
-                                 "\r\n\r\n" + Body(size);
+      const size_t slash = path.find('/', 1);
+      const std::string kind = path.substr(0, slash);
+      const size_t size = slash != std::string::npos ? std::stoul(path.substr(slash + 1)) : 0;
+      std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) +
+                           "\r\n\r\n" + Body(kind == "/short" ? size / 2 : size);
       if (send(client, answer.data(), answer.size(), MSG_NOSIGNAL) !=
           static_cast<ssize_t>(answer.size()))
         break;
+      if (kind == "/past") {
+        // After the answer, not with it: the client has read the answer whole by then.
+        const std::string extra = "HTTP/1.1 200 OK\r\nContent-Length: 13\r\n\r\nnot your body";
+        if (send(client, extra.data(), extra.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(extra.size()) ||
+            !Delivered(client))
+          break;
+        Record("past " + id);
+      }
       if (mode_ == Mode::kDropSilently) {
         dropped = true;
         break;
@@ -127,6 +142,18 @@ class KeepAliveServer {
       if (client_closed) RecordLocked("closed " + id);
       if (dropped) RecordLocked("dropped " + id);
     }
+  }
+
+  // Waits until the client's side has taken every byte sent on `fd` (nothing left
+  // unacknowledged), so that "past N" means the bytes are there for the client to see.
+  static bool Delivered(int fd) {
+    for (int i = 0; i < 100000; ++i) {
+      int unacknowledged = 0;
+      if (ioctl(fd, SIOCOUTQ, &unacknowledged) != 0) return false;
+      if (unacknowledged == 0) return true;
+      std::this_thread::yield();
+    }
+    return false;
   }
 
   void Record(const std::string& event) {
