@@ -75,16 +75,42 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 // follow redirects.
 struct Destinations {
   int requests = 0;
-  bool origin_local = false;
+  std::string origin;  // the address of the URL's own request
   bool refused = false;
 };
 
+// The ranges a redirect leads into only from a URL in the same range: the device's own
+// (loopback, link-local, unspecified) and the private networks behind it.
+enum class Range { kPublic, kLocal, kTen, kShared, kSeventeen, kOneSixtyEight, kUniqueLocal };
+
+Range RangeOfIpv4(const unsigned char* b) {
+  if (b[0] == 127 || b[0] == 0 || (b[0] == 169 && b[1] == 254)) return Range::kLocal;
+  if (b[0] == 10) return Range::kTen;                                 // 10/8
+  if (b[0] == 100 && (b[1] & 0xc0) == 64) return Range::kShared;      // 100.64/10
+  if (b[0] == 172 && (b[1] & 0xf0) == 16) return Range::kSeventeen;   // 172.16/12
+  if (b[0] == 192 && b[1] == 168) return Range::kOneSixtyEight;       // 192.168/16
+  return Range::kPublic;
+}
+
+Range RangeOf(const char* address) {
+  unsigned char bytes[16];
+  if (address == nullptr) return Range::kPublic;
+  if (inet_pton(AF_INET, address, bytes) == 1) return RangeOfIpv4(bytes);
+  if (inet_pton(AF_INET6, address, bytes) != 1) return Range::kPublic;
+  static const unsigned char kZero[16] = {};
+  if (memcmp(bytes, kZero, 15) == 0 && (bytes[15] == 0 || bytes[15] == 1)) return Range::kLocal;
+  if (bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80) return Range::kLocal;  // fe80::/10
+  if ((bytes[0] & 0xfe) == 0xfc) return Range::kUniqueLocal;                // fc00::/7
+  static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  if (memcmp(bytes, kMapped, 12) == 0) return RangeOfIpv4(bytes + 12);  // ::ffff:a.b.c.d
+  return Range::kPublic;
+}
+
 int CheckDestination(void* user, char* primary_ip, char*, int, int) {
   auto* seen = static_cast<Destinations*>(user);
-  const bool local = IsLocalAddress(primary_ip);
   if (seen->requests++ == 0) {
-    seen->origin_local = local;
-  } else if (local && !seen->origin_local) {
+    seen->origin = primary_ip != nullptr ? primary_ip : "";
+  } else if (!RedirectMayLeadTo(seen->origin.c_str(), primary_ip)) {
     seen->refused = true;
     return CURL_PREREQFUNC_ABORT;
   }
@@ -237,19 +263,15 @@ void GiveBack(CURL* curl, bool ended_as_said) {
 
 }  // namespace
 
-bool IsLocalAddress(const char* address) {
-  if (address == nullptr) return false;
-  unsigned char bytes[16];
-  if (inet_pton(AF_INET, address, bytes) == 1)
-    return bytes[0] == 127 || bytes[0] == 0 || (bytes[0] == 169 && bytes[1] == 254);
-  if (inet_pton(AF_INET6, address, bytes) != 1) return false;
-  static const unsigned char kZero[16] = {};
-  if (memcmp(bytes, kZero, 15) == 0 && (bytes[15] == 0 || bytes[15] == 1)) return true;  // :: ::1
-  if (bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80) return true;                      // fe80::/10
-  static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-  if (memcmp(bytes, kMapped, 12) == 0)  // ::ffff:a.b.c.d
-    return bytes[12] == 127 || bytes[12] == 0 || (bytes[12] == 169 && bytes[13] == 254);
-  return false;
+bool IsLocalAddress(const char* address) { return RangeOf(address) == Range::kLocal; }
+
+bool RedirectMayLeadTo(const char* origin, const char* target) {
+  const Range to = RangeOf(target);
+  if (to == Range::kPublic) return true;
+  const Range from = RangeOf(origin);
+  // The device's own services may send it anywhere; a private range is reached only from
+  // within it, never from a public server or from another private range.
+  return from == to || from == Range::kLocal;
 }
 
 bool IsHttpUrl(const char* url) {
@@ -271,7 +293,7 @@ std::string LoggableUrl(const char* url) {
 }
 
 std::string Outcome::Reason() const {
-  if (local_redirect) return "redirected to a local address, not followed";
+  if (local_redirect) return "redirected to a local or private address, not followed";
   if (code == CURLE_HTTP_RETURNED_ERROR) return "HTTP " + std::to_string(http_status);
   return curl_easy_strerror(code);
 }
