@@ -4,10 +4,14 @@
 // queues unless told --wait.
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -25,7 +29,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: download add URL PATH [--type 0-3] [--valid SECONDS, default 3600] [--max-size BYTES] "
+    "usage: download add URL PATH [--type 0-3] [--valid SECONDS, default 3600] "
+    "[--max-size BYTES, default the free space less a reserve, 0 none] "
     "[--wait | --no-wait (shell only)] | "
     "download status [URL [PATH]] | download expire URL PATH | download clean | download limits"
     "; --reveal shows URLs whole (credentials and query are hidden otherwise)";
@@ -95,7 +100,8 @@ void DrawProgress(cli::Context& context, long bytes, long total) {
 }
 
 // Waits until the task has a result; a bar on a terminal meanwhile.
-int WaitForTask(cli::Context& context, CDownloadTaskManager* manager, const DOWNLOAD_TASK_T& task) {
+int WaitForTask(cli::Context& context, CDownloadTaskManager* manager, const DOWNLOAD_TASK_T& task,
+                long total) {
   bool drawn = false;
   for (;;) {
     long seen;
@@ -109,12 +115,28 @@ int WaitForTask(cli::Context& context, CDownloadTaskManager* manager, const DOWN
       return state;
     }
     if (context.interactive) {
-      DrawProgress(context, BytesArrived(task.file_path), task.max_size);
+      DrawProgress(context, BytesArrived(task.file_path), total);
       drawn = true;
     }
     std::unique_lock<std::mutex> lock(g_mutex);
     g_ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return g_endings != seen; });
   }
+}
+
+// Without --max-size a download may take the free space of its target's file system less a
+// reserve (5 % of it, at least 1 MiB): a server cannot fill the disk. *free and *reserve get
+// the figures; false when the file system cannot be asked.
+constexpr long long kReserveFloor = 1 << 20;
+bool DefaultLimit(const std::string& path, long long* free, long long* reserve) {
+  const size_t slash = path.rfind('/');
+  const std::string dir =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct statvfs fs;
+  if (statvfs(dir.c_str(), &fs) != 0) return false;
+  const long long block = static_cast<long long>(fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize);
+  *free = static_cast<long long>(fs.f_bavail) * block;
+  *reserve = std::max(kReserveFloor, static_cast<long long>(fs.f_blocks) * block / 20);
+  return true;
 }
 
 bool TakeNumber(cli::Context& context, cli::Args* args, const char* name, int low, int high,
@@ -150,7 +172,7 @@ int RunAdd(cli::Context& context, cli::Args args) {
                                   "a one-shot download add waits for its file");
   if (told_wait) wait = true;
   if (told_no_wait) wait = false;
-  int type = 0, valid = 3600, max_size = 0, result = cli::kBadUsage;
+  int type = 0, valid = 3600, max_size = -1, result = cli::kBadUsage;
   if (!TakeNumber(context, &args, "--type", 0, 3, &type, &result) ||
       !TakeNumber(context, &args, "--valid", 0, INT32_MAX, &valid, &result) ||
       !TakeNumber(context, &args, "--max-size", 0, INT32_MAX, &max_size, &result))
@@ -171,6 +193,18 @@ int RunAdd(cli::Context& context, cli::Args args) {
       (strncasecmp(url.c_str(), "http://", 7) != 0 && strncasecmp(url.c_str(), "https://", 8) != 0))
     return cli::BadUsage(context,
                          "\"" + cli::ShownUrl(url, g_reveal) + "\" is not an http or https URL");
+  const bool default_limit = max_size < 0;
+  if (default_limit) {
+    long long free = 0, reserve = 0;
+    if (!DefaultLimit(path, &free, &reserve))
+      return cli::Failed(context, "cannot learn the free space beside " + path + ": " +
+                                      std::strerror(errno));
+    if (free <= reserve)
+      return cli::Failed(context, "no room beside " + path + ": " + std::to_string(free) +
+                                      " bytes free, " + std::to_string(reserve) +
+                                      " kept in reserve (--max-size sets a limit)");
+    max_size = static_cast<int>(std::min<long long>(free - reserve, INT32_MAX));
+  }
   task.task_type = type;
   ps::text::CopyBounded(task.url, url);
   ps::text::CopyBounded(task.file_path, path);
@@ -190,9 +224,13 @@ int RunAdd(cli::Context& context, cli::Args args) {
                  path.c_str());
     return cli::kDone;
   }
-  int state = WaitForTask(context, manager, task);
+  // The default limit is no size to draw a bar against.
+  int state = WaitForTask(context, manager, task, default_limit ? 0 : max_size);
   if (state != DOWNLOAD_STATE_FINISHED)
-    return cli::Failed(context, "download of " + cli::ShownUrl(url, g_reveal) + " failed");
+    return cli::Failed(context, "download of " + cli::ShownUrl(url, g_reveal) + " failed" +
+                                    (default_limit ? " (at most " + std::to_string(max_size) +
+                                                         " bytes, the free space less a reserve)"
+                                                   : ""));
   std::fprintf(context.out, "finished %s (%ld bytes)\n", path.c_str(), FileSize(path));
   return cli::kDone;
 }

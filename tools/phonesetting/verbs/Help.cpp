@@ -84,7 +84,9 @@ const VerbDetail kDetails[] = {
     {"download",
      "A one-shot add waits for its file (a progress bar on a terminal), since nothing would\n"
      "fetch it once the process has gone; in shell an add is queued unless --wait is given,\n"
-     "and --no-wait is taken only there. Exit status of add: 0 fetched, 1 failed.\n",
+     "and --no-wait is taken only there. Exit status of add: 0 fetched, 1 failed.\n"
+     "Without --max-size a download may take the free space of its file system less a reserve\n"
+     "(5 % of the file system, at least 1 MiB); --max-size 0 asks for no limit.\n",
      "download add http://host/file /tmp/file\nshell   (then: download add URL PATH --no-wait)\n"},
     {"help", "Without a verb, the usage text; with one, that verb's help.\n",
      "help relay\nrelay --help\n"},
