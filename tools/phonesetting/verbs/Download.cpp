@@ -124,17 +124,17 @@ int WaitForTask(cli::Context& context, CDownloadTaskManager* manager, const DOWN
 }
 
 // Without --max-size a download may take the free space of its target's file system less a
-// reserve (5 % of it, at least 1 MiB): a server cannot fill the disk. *free and *reserve get
-// the figures; false when the file system cannot be asked.
+// reserve (5 % of it, at least 1 MiB): a server cannot fill the disk. *available and *reserve
+// get the figures; false when the file system cannot be asked.
 constexpr long long kReserveFloor = 1 << 20;
-bool DefaultLimit(const std::string& path, long long* free, long long* reserve) {
+bool DefaultLimit(const std::string& path, long long* available, long long* reserve) {
   const size_t slash = path.rfind('/');
   const std::string dir =
       slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   struct statvfs fs;
   if (statvfs(dir.c_str(), &fs) != 0) return false;
   const long long block = static_cast<long long>(fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize);
-  *free = static_cast<long long>(fs.f_bavail) * block;
+  *available = static_cast<long long>(fs.f_bavail) * block;
   *reserve = std::max(kReserveFloor, static_cast<long long>(fs.f_blocks) * block / 20);
   return true;
 }
@@ -195,15 +195,15 @@ int RunAdd(cli::Context& context, cli::Args args) {
                          "\"" + cli::ShownUrl(url, g_reveal) + "\" is not an http or https URL");
   const bool default_limit = max_size < 0;
   if (default_limit) {
-    long long free = 0, reserve = 0;
-    if (!DefaultLimit(path, &free, &reserve))
+    long long available = 0, reserve = 0;
+    if (!DefaultLimit(path, &available, &reserve))
       return cli::Failed(context, "cannot learn the free space beside " + path + ": " +
                                       std::strerror(errno));
-    if (free <= reserve)
-      return cli::Failed(context, "no room beside " + path + ": " + std::to_string(free) +
+    if (available <= reserve)
+      return cli::Failed(context, "no room beside " + path + ": " + std::to_string(available) +
                                       " bytes free, " + std::to_string(reserve) +
                                       " kept in reserve (--max-size sets a limit)");
-    max_size = static_cast<int>(std::min<long long>(free - reserve, INT32_MAX));
+    max_size = static_cast<int>(std::min<long long>(available - reserve, INT32_MAX));
   }
   task.task_type = type;
   ps::text::CopyBounded(task.url, url);
