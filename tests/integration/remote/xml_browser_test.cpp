@@ -2,6 +2,9 @@
 // they leave, the six page kinds copied out, and what is refused.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -297,6 +300,29 @@ TEST_F(XmlBrowserTest, PageIsWrittenAtItsPathWithTheModeTheUmaskLeaves) {
               Calls({"rfo_download_to_file"}));
   }
   EXPECT_TRUE(LeftoverTemporaries().empty());
+}
+
+// A process that dies while its page arrives leaves no file behind it: the page arrives in an
+// unnamed file, named only once whole.
+TEST_F(XmlBrowserTest, AProcessKilledMidPageLeavesNoFileBehind) {
+  const int unnamed = open("/tmp", O_TMPFILE | O_RDWR, 0600);
+  if (unnamed < 0) GTEST_SKIP() << "/tmp has no unnamed files: the transfer names its own";
+  close(unnamed);
+  server_.Serve("/held.xml", 200, "<Execute/>", "text/xml");
+  server_.Hold("/held.xml");
+  std::string url = server_.Url("/held.xml");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CXmlBrowser::GetInstance()->DownloadXmlFile(&url[0]);
+    for (;;) pause();
+  }
+  ASSERT_TRUE(server_.WaitForHeld(1));
+  kill(child, SIGKILL);
+  ASSERT_EQ(child, waitpid(child, nullptr, 0));
+  server_.Release("/held.xml");
+  EXPECT_TRUE(LeftoverTemporaries().empty());
+  EXPECT_FALSE(IsRegularFile(kPage));
 }
 
 TEST_F(XmlBrowserTest, SymlinkPlantedAtThePagePathIsReplacedNotFollowed) {
