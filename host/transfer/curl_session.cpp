@@ -310,6 +310,9 @@ Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const 
   curl_easy_setopt(curl, CURLOPT_URL, url);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, kIdleLifeSeconds);
+  // One kept connection a handle, the last one: a connection a redirect left behind goes, so
+  // that the one checked when the handle is given back is the only one it keeps.
+  curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

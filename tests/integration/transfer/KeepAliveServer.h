@@ -11,8 +11,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,6 +44,14 @@ class KeepAliveServer {
     acceptor_.join();
     close(listener_);
     for (std::thread& thread : served_) thread.join();
+  }
+
+  // Where /moved/N leads (a base URL without the path), and what the server waits for before
+  // it sends the bytes past that answer. Set before the first request.
+  void RedirectTo(const std::string& base, std::function<void()> before_extra) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    redirect_base_ = base;
+    before_extra_ = std::move(before_extra);
   }
 
   std::string Url(const std::string& path) const {
@@ -98,7 +108,8 @@ class KeepAliveServer {
         char buffer[4096];
         ssize_t n = read(client, buffer, sizeof(buffer));
         if (n <= 0) {
-          client_closed = n == 0;
+          // A client that closes with bytes unread resets the connection.
+          client_closed = n == 0 || errno == ECONNRESET;
           break;
         }
         pending.append(buffer, static_cast<size_t>(n));
@@ -106,7 +117,8 @@ class KeepAliveServer {
       if (end == std::string::npos) break;
       // "GET /bytes/N HTTP/1.1": N bytes of the shared body pattern. A server that lies:
       // /past/N sends a whole second answer after the N bytes ("past N" once it has), /short/N
-      // half of them (and then waits for the next request as if it had sent them all).
+      // half of them (and then waits for the next request as if it had sent them all), and
+      // /moved/N redirects to RedirectTo's /bytes/N, with a second answer after its own.
       const size_t path_start = pending.find(' ') + 1;
       const std::string path =
           pending.substr(path_start, pending.find(' ', path_start) - path_start);
@@ -117,11 +129,15 @@ class KeepAliveServer {
       const size_t size = slash != std::string::npos ? std::stoul(path.substr(slash + 1)) : 0;
       std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) +
                            "\r\n\r\n" + Body(kind == "/short" ? size / 2 : size);
+      if (kind == "/moved")
+        answer = "HTTP/1.1 302 Found\r\nLocation: " + RedirectBase() + "/bytes/" +
+                 std::to_string(size) + "\r\nContent-Length: 0\r\n\r\n";
       if (send(client, answer.data(), answer.size(), MSG_NOSIGNAL) !=
           static_cast<ssize_t>(answer.size()))
         break;
-      if (kind == "/past") {
+      if (kind == "/past" || kind == "/moved") {
         // After the answer, not with it: the client has read the answer whole by then.
+        if (kind == "/moved" && before_extra_) before_extra_();
         const std::string extra = "HTTP/1.1 200 OK\r\nContent-Length: 13\r\n\r\nnot your body";
         if (send(client, extra.data(), extra.size(), MSG_NOSIGNAL) !=
             static_cast<ssize_t>(extra.size()) ||
@@ -156,6 +172,11 @@ class KeepAliveServer {
     return false;
   }
 
+  std::string RedirectBase() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return redirect_base_;
+  }
+
   void Record(const std::string& event) {
     std::lock_guard<std::mutex> lock(mutex_);
     RecordLocked(event);
@@ -174,6 +195,8 @@ class KeepAliveServer {
   std::vector<std::string> events_;
   std::vector<int> open_;
   std::vector<std::thread> served_;
+  std::string redirect_base_;
+  std::function<void()> before_extra_;
   int connections_ = 0;
   bool stopping_ = false;
 };

@@ -107,6 +107,22 @@ TEST_F(ConnectionTest, AConnectionWhoseAnswerMissedItsLengthIsNeverReused) {
   }
 }
 
+// A redirect to another server leaves the connection it came on behind: bytes that come on it
+// after the redirect's answer, while the transfer goes on elsewhere, must not become the answer
+// of a later transfer to the first server.
+TEST_F(ConnectionTest, AConnectionLeftByARedirectIsNotReusedAfterBytesPastItsAnswer) {
+  KeepAliveServer first, second;
+  first.RedirectTo(second.Url(""), [&] { second.WaitFor("GET 1 /bytes/10"); });
+  ASSERT_EQ(0, rfo_download_to_file(first.Url("/moved/10").c_str(), Target().c_str(),
+                                    kOptions, 0));
+  EXPECT_EQ(Body(10), FileText(Target()));
+  ASSERT_TRUE(first.WaitFor("past 1"));
+  ASSERT_EQ(0, rfo_download_to_file(first.Url("/bytes/20").c_str(), Target().c_str(),
+                                    kOptions, 0));
+  EXPECT_EQ(Body(20), FileText(Target()));
+  EXPECT_TRUE(first.WaitFor("GET 2 /bytes/20"));
+}
+
 // A child of fork never talks on its parent's kept connection: its transfer opens its own,
 // and the parent's connection serves the parent on.
 TEST_F(ConnectionTest, AForkedChildOpensItsOwnConnection) {
