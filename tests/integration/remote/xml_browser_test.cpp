@@ -303,24 +303,27 @@ TEST_F(XmlBrowserTest, PageIsWrittenAtItsPathWithTheModeTheUmaskLeaves) {
 }
 
 // A process that dies while its page arrives leaves no file behind it: the page arrives in an
-// unnamed file, named only once whole.
+// unnamed file, named only once whole. The process is the tool, fetching a page.
 TEST_F(XmlBrowserTest, AProcessKilledMidPageLeavesNoFileBehind) {
   const int unnamed = open("/tmp", O_TMPFILE | O_RDWR, 0600);
   if (unnamed < 0) GTEST_SKIP() << "/tmp has no unnamed files: the transfer names its own";
   close(unnamed);
   server_.Serve("/held.xml", 200, "<Execute/>", "text/xml");
   server_.Hold("/held.xml");
-  std::string url = server_.Url("/held.xml");
+  const std::string url = server_.Url("/held.xml");
+  TempDir home;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    CXmlBrowser::GetInstance()->DownloadXmlFile(&url[0]);
-    for (;;) pause();
+    execl(PS_TOOL_PATH, "phonesetting", "--home", home.path().c_str(), "xml", "fetch",
+          url.c_str(), "--wait", static_cast<char*>(nullptr));
+    _exit(127);
   }
-  ASSERT_TRUE(server_.WaitForHeld(1));
+  const bool held = server_.WaitForHeld(1);
   kill(child, SIGKILL);
   ASSERT_EQ(child, waitpid(child, nullptr, 0));
   server_.Release("/held.xml");
+  ASSERT_TRUE(held);
   EXPECT_TRUE(LeftoverTemporaries().empty());
   EXPECT_FALSE(IsRegularFile(kPage));
 }
