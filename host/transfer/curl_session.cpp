@@ -130,7 +130,8 @@ int CheckDestination(void* user, char* primary_ip, char*, int, int) {
 //
 // A connection serves a next transfer only when its last answer ended exactly where it said:
 // a failed or short transfer, and bytes that came after the answer (when it is given back or
-// when it is taken again), close it.
+// when it is taken again), close it. A handle keeps one connection at most, the one it checks:
+// one that has followed a redirect or gone to another server is closed with its connections.
 constexpr size_t kIdleHandles = 2;
 constexpr long kIdleLifeSeconds = 2;
 using Clock = std::chrono::steady_clock;
@@ -220,8 +221,8 @@ bool EnsureReaper() {
 }
 
 // A handle with no option left from its last transfer (reset keeps only the caches), whose
-// kept connection, if any, is quiet.
-CURL* TakeHandle() {
+// kept connection, if any, is quiet; its socket goes to *socket.
+CURL* TakeHandle(curl_socket_t* socket) {
   for (;;) {
     IdleHandle taken;
     {
@@ -234,22 +235,30 @@ CURL* TakeHandle() {
     }
     if (Quiet(taken.socket)) {
       curl_easy_reset(taken.curl);
+      *socket = taken.socket;
       return taken.curl;
     }
     curl_easy_cleanup(taken.curl);  // closes the connection with what came on it
   }
+  *socket = CURL_SOCKET_BAD;
   return curl_easy_init();
 }
 
 // Keeps the handle, with its connection, for the next transfer when the answer ended exactly
-// where it said (`ended_as_said`) and nothing has come after it; else closes both.
-void GiveBack(CURL* curl, bool ended_as_said) {
+// where it said (`ended_as_said`), nothing has come after it, and that connection is the only
+// one the handle may hold (the one it was taken with, or none then, and no redirect since);
+// else closes them all.
+void GiveBack(CURL* curl, bool ended_as_said, curl_socket_t taken_with) {
   curl_socket_t socket = CURL_SOCKET_BAD;
   if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK)
     socket = CURL_SOCKET_BAD;
+  long redirects = 0;
+  curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects);
+  const bool one_connection =
+      redirects == 0 && (taken_with == CURL_SOCKET_BAD || taken_with == socket);
   // Nothing of this transfer's (its sink, its destinations) may stay reachable.
   curl_easy_reset(curl);
-  if (ended_as_said && Quiet(socket)) {
+  if (ended_as_said && one_connection && Quiet(socket)) {
     IdlePool& idle = Idle();
     std::lock_guard<std::mutex> lock(idle.mutex);
     // Without a reaper nothing would bound the connection's idle life: the handle goes.
@@ -302,7 +311,8 @@ Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const 
               const std::function<void()>& restart) {
   EnsureCurl();
   Outcome outcome;
-  CURL* curl = TakeHandle();
+  curl_socket_t taken_with = CURL_SOCKET_BAD;
+  CURL* curl = TakeHandle(&taken_with);
   if (curl == nullptr) {
     outcome.code = CURLE_FAILED_INIT;
     return outcome;
@@ -310,9 +320,6 @@ Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const 
   curl_easy_setopt(curl, CURLOPT_URL, url);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, kIdleLifeSeconds);
-  // One kept connection a handle, the last one: a connection a redirect left behind goes, so
-  // that the one checked when the handle is given back is the only one it keeps.
-  curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -341,7 +348,7 @@ Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const 
   curl_off_t declared = -1, received = 0;
   curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
   curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
-  GiveBack(curl, outcome.ok() && (declared < 0 || declared == received));
+  GiveBack(curl, outcome.ok() && (declared < 0 || declared == received), taken_with);
   return outcome;
 }
 
