@@ -24,7 +24,7 @@ PS_LAYOUT_FIELD(AUTOP_STR, user_name, 256, 64);
 PS_LAYOUT_FIELD(AUTOP_STR, password, 320, 64);
 PS_LAYOUT_FIELD(AUTOP_STR, reserved_384, 384, 25);
 PS_LAYOUT_FIELD(AUTOP_STR, item16_text, 409, 64);
-PS_LAYOUT_FIELD(AUTOP_STR, item17_text, 473, 12);
+PS_LAYOUT_FIELD(AUTOP_STR, item17_text, 473, 76);
 PS_LAYOUT_FIELD(AUTOP_STR, item18_text, 549, 12);
 
 PS_LAYOUT_SIZE(AUTOP_CUSTOMED_PARAMS_LIST_T, 708);
@@ -35,9 +35,16 @@ PS_LAYOUT_FIELD(AUTOP_CUSTOMED_PARAMS_LIST_T, item32_text, 512, 64);
 PS_LAYOUT_FIELD(AUTOP_CUSTOMED_PARAMS_LIST_T, item33_text, 576, 64);
 PS_LAYOUT_FIELD(AUTOP_CUSTOMED_PARAMS_LIST_T, reserved_640, 640, 68);
 
-// The members follow the virtual-table pointer: 4 bytes on the device.
-#if UINTPTR_MAX == 0xffffffffu
+// The members follow the virtual-table pointer: 4 bytes on the device. offsetof on a class
+// with virtual members is a GCC extension, exact for one without virtual bases.
+#if PS_LAYOUT_32BIT
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 PS_LAYOUT_SIZE(CAutopSetting, 720);
+PS_LAYOUT_FIELD(CAutopSetting, custom_params, 4, 708);
+PS_LAYOUT_FIELD(CAutopSetting, run_type, 712, 4);
+PS_LAYOUT_FIELD(CAutopSetting, running_state, 716, 4);
+#pragma GCC diagnostic pop
 #endif
 
 namespace {
@@ -57,7 +64,7 @@ constexpr ps::Row kGetAutopData[] = {
     PS_GET_TEXT(cfg, AUTOP_STR, user_name, kSection, 2, 64, ""),
     PS_GET_TEXT(cfg, AUTOP_STR, password, kSection, 3, 64, ""),
     PS_GET_TEXT(cfg, AUTOP_STR, item16_text, kSection, 16, 64, ""),
-    PS_GET_TEXT(cfg, AUTOP_STR, item17_text, kSection, 17, 12, ""),
+    PS_GET_TEXT(cfg, AUTOP_STR, item17_text, kSection, 17, kAutopItem17Used, ""),
     PS_GET_TEXT(cfg, AUTOP_STR, item18_text, kSection, 18, 12, ""),
 };
 // Item 16 is written last.
@@ -65,7 +72,9 @@ constexpr ps::Row kSetAutopData[] = {
     PS_SET_TEXT(cfg, AUTOP_STR, server_url, kSection, 1),
     PS_SET_TEXT(cfg, AUTOP_STR, user_name, kSection, 2),
     PS_SET_TEXT(cfg, AUTOP_STR, password, kSection, 3),
-    PS_SET_TEXT(cfg, AUTOP_STR, item17_text, kSection, 17),
+    // PS_SET_TEXT with the row's width cut to the used part of the field.
+    {ps::Call::kSetText, ps::Family::cfg, kSection, 17, offsetof(AUTOP_STR, item17_text),
+     kAutopItem17Used, 0, 0, nullptr, nullptr, 0, 0, 0, 0, "item17_text"},
     PS_SET_TEXT(cfg, AUTOP_STR, item18_text, kSection, 18),
     PS_SET_TEXT(cfg, AUTOP_STR, item16_text, kSection, 16),
     PS_SAVE(kSection),
@@ -129,10 +138,17 @@ constexpr ps::Row kStoreRedirectAnswer[] = {
     PS_SAVE(kSection),
 };
 
-// Only an http or https URL that the checker accepts may become the provisioning server.
+// The schemes a provisioning server is reached by. Nothing else (file, javascript, data, ...)
+// may become the server URL.
+constexpr const char* kProvisioningSchemes[] = {"http://", "https://", "ftp://", "ftps://",
+                                                "tftp://"};
+
+// A URL that the checker accepts, of a provisioning scheme.
 bool UsableServerUrl(const char* url) {
   if (CheckIsUrlValid(url) == 0) return false;
-  return strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0;
+  for (const char* scheme : kProvisioningSchemes)
+    if (strncasecmp(url, scheme, strlen(scheme)) == 0) return true;
+  return false;
 }
 
 // The device MAC as the redirect request sends it: groups joined by "-", and with item 130 set
@@ -249,7 +265,7 @@ int CAutopSetting::SendRedirectRequest() {
   if (rl_str_isempty(answer.url) == 1 || !UsableServerUrl(answer.url)) {
     if (rl_str_isempty(answer.url) != 1) {
       shown = ps::text::UrlWithoutUser(answer.url);
-      rl_log_err("SendRedirectRequest: the answer <%s> is not an http or https url, ignored.",
+      rl_log_err("SendRedirectRequest: the answer <%s> is not a provisioning server url, ignored.",
                  shown.c_str());
     }
     ps::RunItems(kNoRedirectAnswer, nullptr);

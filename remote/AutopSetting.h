@@ -13,10 +13,11 @@ typedef struct AUTOP_STR {
   char password[64];      // item 3
   char reserved_384[25];
   char item16_text[64];   // item 16
-  char item17_text[12];   // item 17
-  char reserved_485[64];  // the rest of item 17's span
+  char item17_text[76];   // item 17; only its first 12 bytes are read or written here
   char item18_text[12];   // item 18
 } AUTOP_STR;
+// The bytes of AUTOP_STR::item17_text that GetAutopData fills and SetAutopData stores.
+inline constexpr int kAutopItem17Used = 12;
 
 // Custom provisioning parameters as a client stages them before committing.
 typedef struct AUTOP_CUSTOMED_PARAMS_LIST_T {

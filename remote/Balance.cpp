@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "frame/LayoutChecks.h"
 #include "platform/pjlib.h"
 #include "platform/runtime.h"
 #include "platform/transfer.h"
@@ -20,6 +21,7 @@
 int g_account_balance = 0;
 char g_szLastUrl[256] = {0};
 int g_is_download_exist = 0;
+PS_LAYOUT_SIZE(g_szLastUrl, 256);
 
 namespace {
 
@@ -50,30 +52,20 @@ std::vector<std::pair<void*, pj_pool_t*>>& WorkerPools() {
 using StartLock = std::lock_guard<std::mutex>;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHostChar(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.';
-}
 bool IsUnreserved(char c) {
   return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.' ||
          c == '_' || c == '~';
 }
 
-// host or host:port, nothing else: no user information, path, query or second authority can
-// ride in on the server field.
-bool IsHostAndPort(const char* server, size_t width) {
-  size_t length = strnlen(server, width);
-  if (length == width) return false;
-  size_t host = 0;
-  while (host < length && IsHostChar(server[host])) ++host;
-  if (host == 0) return false;
-  if (host == length) return true;
-  if (server[host] != ':' || host + 1 == length || length - host - 1 > 5) return false;
-  long port = 0;
-  for (size_t i = host + 1; i < length; ++i) {
-    if (!IsDigit(server[i])) return false;
-    port = port * 10 + (server[i] - '0');
+// The server goes into the URL as it stands (a host, a bracketed IPv6 literal, a port, a path
+// of its own); only what would change the URL's meaning or break it is refused: user
+// information, a query or fragment, white space and control characters.
+bool FitsTheUrl(const char* server, size_t width) {
+  for (size_t i = 0; i < width && server[i] != '\0'; ++i) {
+    const unsigned char c = static_cast<unsigned char>(server[i]);
+    if (c == '@' || c == '?' || c == '#' || c == ' ' || c < 0x20 || c == 0x7f) return false;
   }
-  return port >= 1 && port <= 65535;
+  return true;
 }
 
 // The PIN percent-encoded, so that it stays one query value; digits and the other unreserved
@@ -113,16 +105,17 @@ namespace ps {
 
 int BalanceQueryUrl(const char* server, size_t server_width, const char* pin, size_t pin_width,
                     char (&url)[kBalanceUrlSize], const char* operation) {
-  if (!IsHostAndPort(server, server_width)) {
-    rl_log_err("%s failed, the server is not a host[:port].", operation);
+  if (!FitsTheUrl(server, server_width)) {
+    rl_log_err("%s failed, the server holds '@', '?', '#', white space or a control character.",
+               operation);
     return -1;
   }
   char encoded[kBalanceUrlSize];
   memset(url, 0, sizeof(url));
   int length = -1;
   if (EncodePin(pin, pin_width, encoded, sizeof(encoded)))
-    length = snprintf(url, sizeof(url), "http://%s/ASPNET2/GetClientBalance.ashx?pin=%s", server,
-                      encoded);
+    length = snprintf(url, sizeof(url), "http://%.*s/ASPNET2/GetClientBalance.ashx?pin=%s",
+                      static_cast<int>(strnlen(server, server_width)), server, encoded);
   if (length < 0 || length >= static_cast<int>(sizeof(url))) {
     // A cut URL would ask about another PIN.
     rl_log_err("%s failed, the query url is too long.", operation);

@@ -371,15 +371,11 @@ int CDownloadTaskManager::DownloadThreadFun(void* arg) {
   rl_mutex* task_mutex = manager->GetTaskMutex();
   rl_mutex* download_mutex = manager->GetTaskDownloadMutex();
   auto* own = static_cast<DOWNLOAD_TASK_LIST_ITEM_T*>(arg);
-  // Every end tells the pool keeper and the client, or the task's pool is never released and
-  // the running-worker count stays wrong. Without a task mutex the manager runs unlocked.
+  // Without both mutexes the worker ends at once and touches nothing: no transfer, no task,
+  // no notification. It still tells the pool keeper, or the task's pool is never released.
   if (own == nullptr || task_mutex == nullptr || download_mutex == nullptr) {
-    if (task_mutex != nullptr) rl_mutex_lock(task_mutex);
     if (own != nullptr) manager->pools_in_use->WorkerDone(own->task.pool);
-    if (task_mutex != nullptr) rl_mutex_unlock(task_mutex);
     delete own;
-    DOWNLOAD_FINISHED_NOTIFY_T notify = manager->GetTaskFinishedClearNotifyFunc();
-    if (notify != nullptr) notify();
     ps::PjDetachCallingThread();
     return 0;
   }

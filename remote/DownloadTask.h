@@ -107,8 +107,9 @@ class PS_EXPORT CDownloadTaskManager {
   rl_mutex* GetTaskMutex();
   rl_mutex* GetTaskDownloadMutex();
   DOWNLOAD_FINISHED_NOTIFY_T GetTaskFinishedClearNotifyFunc();
-  // Called, without arguments and without a lock held, by every worker when it ends. Set it
-  // before starting tasks: workers read it without a lock.
+  // Called, without arguments and without a lock held, by every worker that took its task up,
+  // when it ends (not by one that finds a mutex missing). Set it before starting tasks: workers
+  // read it without a lock.
   void SetTaskFinishedClearNotifyFunc(DOWNLOAD_FINISHED_NOTIFY_T notify);
   // Workers started and not yet done with their task. REQUIRES: task_mutex held.
   int RunningWorkers() const;

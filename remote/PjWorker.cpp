@@ -61,6 +61,7 @@ void PjDetachCallingThread() { pthread_detach(pthread_self()); }
 
 void PjPoolKeeper::WorkerStarted(pj_pool_t* pool) {
   if (pool == nullptr) return;
+  std::lock_guard<std::mutex> lock(mutex_);
   for (Use& use : uses_) {
     if (use.pool == pool) {
       use.workers++;
@@ -71,26 +72,31 @@ void PjPoolKeeper::WorkerStarted(pj_pool_t* pool) {
 }
 
 void PjPoolKeeper::WorkerDone(pj_pool_t* pool) {
+  std::unique_lock<std::mutex> lock(mutex_);
   auto it = std::find_if(uses_.begin(), uses_.end(),
                          [pool](const Use& use) { return use.pool == pool; });
   if (it == uses_.end() || --it->workers > 0) return;
   bool given_up = it->given_up;
   uses_.erase(it);
+  lock.unlock();
   if (given_up) pj_pool_release(pool);
 }
 
 void PjPoolKeeper::Release(pj_pool_t* pool) {
   if (pool == nullptr) return;
+  std::unique_lock<std::mutex> lock(mutex_);
   auto it = std::find_if(uses_.begin(), uses_.end(),
                          [pool](const Use& use) { return use.pool == pool; });
   if (it != uses_.end()) {
     it->given_up = true;
     return;
   }
+  lock.unlock();
   pj_pool_release(pool);
 }
 
 int PjPoolKeeper::RunningWorkers() const {
+  std::lock_guard<std::mutex> lock(mutex_);
   int running = 0;
   for (const Use& use : uses_) running += use.workers;
   return running;

@@ -4,6 +4,7 @@
 #ifndef REMOTE_PJWORKER_H
 #define REMOTE_PJWORKER_H
 
+#include <mutex>
 #include <vector>
 
 #include "platform/pjlib.h"
@@ -33,7 +34,8 @@ pj_status_t PjStartWorker(pj_pool_t* pool, pj_thread_proc* entry, void* arg,
 void PjDetachCallingThread();
 
 // Pools that hold the thread records of workers still running. A pool given up while one of
-// them runs is released when its last worker is done. Not locked: the owner serialises calls.
+// them runs is released when its last worker is done. Locked on its own: a download manager
+// whose task mutex could not be made still has its workers end here.
 class PjPoolKeeper {
  public:
   PjPoolKeeper() = default;
@@ -55,6 +57,7 @@ class PjPoolKeeper {
     int workers;
     bool given_up;
   };
+  mutable std::mutex mutex_;
   std::vector<Use> uses_;
 };
 

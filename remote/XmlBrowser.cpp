@@ -5,7 +5,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <new>
 #include <utility>
@@ -46,10 +45,9 @@ constexpr pj_size_t kPoolIncrement = 4000;
 constexpr int kMaxPage = CFG_REMOTE_XML_MAX_BYTES;
 constexpr RFO_OPTIONS_T kTransferOptions = {10000, 3};
 
-// Guards the pending-URL list, the pools and the thread handle.
+// Guards the pending-URL list, the pools and the thread handle. Fetches of different URLs run
+// at once, all into the page file: the transfer service renames each whole page into place.
 std::mutex g_list_mutex;
-// Page transfers run one at a time: they all end in the one page file.
-std::mutex g_page_mutex;
 
 DOWNLOAD_URL_ITEM_T* g_download_url_list = nullptr;
 pj_caching_pool g_xml_caching_pool;
@@ -134,24 +132,51 @@ void UndoFetch(char* copy) {
   delete[] copy;
 }
 
-// Fetches into a fresh temporary file beside the page file, renamed onto it only once the
-// page is complete: a failed fetch leaves no partial page, and rename replaces whatever sits
-// at the path (a planted symlink included) without following it.
-int FetchPage(const char* url) {
-  char temporary[] = CFG_REMOTE_XML_PAGE_FILE ".XXXXXX";
-  int fd = mkstemp(temporary);
-  if (fd < 0) {
-    rl_log_err("GetXmlBrowserData_Thread: cannot create a file beside %s.", kPageFile);
+// CreatXmlBrowserThread's work: 0 started, -1 not. REQUIRES: g_list_mutex held.
+int StartFetchLocked(const char* url) {
+  if (url == nullptr) return -1;
+  if (strnlen(url, kUrlCopySize) >= kUrlCopySize) {
+    rl_log_err("%s failed, the url is longer than %d characters.", "CreatXmlBrowserThread",
+               static_cast<int>(kUrlCopySize - 1));
     return -1;
   }
-  close(fd);
-  int result = rfo_download_to_file(url, temporary, kTransferOptions, kMaxPage);
-  if (result != -1 && rename(temporary, kPageFile) != 0) {
-    rl_log_err("GetXmlBrowserData_Thread: cannot rename into %s.", kPageFile);
-    result = -1;
+  if (CheckIsUrlValid(url) == 0) {
+    const std::string shown = ps::text::UrlWithoutUser(url);
+    rl_log_err("%s failed, <%s> is not a usable url.", "CreatXmlBrowserThread", shown.c_str());
+    return -1;
   }
-  if (result == -1) unlink(temporary);
-  return result;
+  char command[kCommandSize];
+  snprintf(command, sizeof(command), "rm -f %s", kPageFile);
+  (void)system(command);
+
+  char* copy = new (std::nothrow) char[kUrlCopySize];
+  if (copy == nullptr) return -1;
+  memset(copy, 0, kUrlCopySize);
+  rl_strcpy_s(copy, kUrlCopySize, url);
+
+  AddDownloadUrl(copy);
+  ps::PjRegisterCallingThread();
+  // The previous fetch's pool goes once its worker has ended.
+  ReleaseLatestPool();
+  g_xml_pool = ps::PjPreparePoolOnce(&g_xml_caching_pool, &g_xml_caching_pool_ready, kPoolSize,
+                                     kPoolIncrement, "CreatXmlBrowserThread");
+  if (g_xml_pool == nullptr) {
+    UndoFetch(copy);
+    return -1;
+  }
+  WorkerPools().emplace_back(copy, g_xml_pool);
+  if (ps::PjStartWorker(g_xml_pool, GetXmlBrowserData_Thread, copy, &tid_GetRemoteData) !=
+      PJ_SUCCESS) {
+    rl_log_err("%s pj_thread_create failed.", "CreatXmlBrowserThread");
+    WorkerPools().pop_back();
+    pj_pool_release(g_xml_pool);
+    g_xml_pool = nullptr;
+    UndoFetch(copy);
+    return -1;
+  }
+  // Counted before the worker can end: it takes this lock first.
+  Keeper().WorkerStarted(g_xml_pool);
+  return 0;
 }
 
 // One whole record out of the store's object, which is then released.
@@ -198,18 +223,22 @@ int CXmlBrowser::DownloadXmlFile(char* url) {
     rl_log_err("%s failed, input is NULL.", "DownloadXmlFile");
     return -1;
   }
-  int running;
+  // The look-up and the start are one step: two requests for one URL at the same moment
+  // start one fetch.
+  bool under_way;
+  int started = 0;
   {
     Lock lock(g_list_mutex);
-    running = CheckUrlExist(url);
+    under_way = CheckUrlExist(url) != 0;
+    if (!under_way) started = StartFetchLocked(url);
   }
-  if (running != 0) {
+  if (under_way) {
     char command[kCommandSize];
     snprintf(command, sizeof(command), "rm -f %s", kPageFile);
     rl_system_ex(command, 2, 1);
     return 0;
   }
-  if (CreatXmlBrowserThread(url) != 0) {
+  if (started != 0) {
     rl_log_err("%s: Create thread failed!", "DownloadXmlFile");
     return -1;
   }
@@ -253,50 +282,8 @@ int CXmlBrowser::GetExecuteObject(CFG_XML_BROWSER_EXECUTE_STR* object) {
 }
 
 int CreatXmlBrowserThread(const char* url) {
-  if (url == nullptr) return -1;
-  if (strnlen(url, kUrlCopySize) >= kUrlCopySize) {
-    rl_log_err("%s failed, the url is longer than %d characters.", "CreatXmlBrowserThread",
-               static_cast<int>(kUrlCopySize - 1));
-    return -1;
-  }
-  if (CheckIsUrlValid(url) == 0) {
-    const std::string shown = ps::text::UrlWithoutUser(url);
-    rl_log_err("%s failed, <%s> is not a usable url.", "CreatXmlBrowserThread", shown.c_str());
-    return -1;
-  }
-  char command[kCommandSize];
-  snprintf(command, sizeof(command), "rm -f %s", kPageFile);
-  (void)system(command);
-
-  char* copy = new (std::nothrow) char[kUrlCopySize];
-  if (copy == nullptr) return -1;
-  memset(copy, 0, kUrlCopySize);
-  rl_strcpy_s(copy, kUrlCopySize, url);
-
   Lock lock(g_list_mutex);
-  AddDownloadUrl(copy);
-  ps::PjRegisterCallingThread();
-  // The previous fetch's pool goes once its worker has ended.
-  ReleaseLatestPool();
-  g_xml_pool = ps::PjPreparePoolOnce(&g_xml_caching_pool, &g_xml_caching_pool_ready, kPoolSize,
-                                     kPoolIncrement, "CreatXmlBrowserThread");
-  if (g_xml_pool == nullptr) {
-    UndoFetch(copy);
-    return -1;
-  }
-  WorkerPools().emplace_back(copy, g_xml_pool);
-  if (ps::PjStartWorker(g_xml_pool, GetXmlBrowserData_Thread, copy, &tid_GetRemoteData) !=
-      PJ_SUCCESS) {
-    rl_log_err("%s pj_thread_create failed.", "CreatXmlBrowserThread");
-    WorkerPools().pop_back();
-    pj_pool_release(g_xml_pool);
-    g_xml_pool = nullptr;
-    UndoFetch(copy);
-    return -1;
-  }
-  // Counted before the worker can end: it takes this lock first.
-  Keeper().WorkerStarted(g_xml_pool);
-  return 0;
+  return StartFetchLocked(url);
 }
 
 int GetXmlBrowserData_Thread(void* arg) {
@@ -309,11 +296,9 @@ int GetXmlBrowserData_Thread(void* arg) {
   char* url = static_cast<char*>(arg);
   const std::string shown = ps::text::UrlWithoutUser(url);
   rl_log_debug("GetXmlBrowserData_Thread: Url is %s. FilePath is %s", shown.c_str(), kPageFile);
-  int result;
-  {
-    Lock transfer(g_page_mutex);
-    result = FetchPage(url);
-  }
+  // The service writes a temporary beside the page file and renames it into place only once
+  // whole, never following a link planted there.
+  const int result = rfo_download_to_file(url, kPageFile, kTransferOptions, kMaxPage);
   if (result == -1) rl_log_err("GetXmlBrowserData_Thread: Download Remote Data failed!");
   {
     Lock lock(g_list_mutex);

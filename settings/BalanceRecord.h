@@ -7,7 +7,7 @@
 
 typedef struct BALANCE_STR {
   int32_t balance;  // out: the balance as last fetched
-  char server[64];  // in: host[:port] of the balance server
+  char server[64];  // in: the balance server's host (port, path) as it goes into the URL
   char pin[64];     // in: the account's PIN, read up to its terminator
 } BALANCE_STR;
 

@@ -3,6 +3,7 @@
 #include "host/transfer/curl_session.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <pthread.h>
 #include <string.h>
 #include <strings.h>
@@ -89,16 +90,42 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 // follow redirects.
 struct Destinations {
   int requests = 0;
-  bool origin_local = false;
+  std::string origin;  // the address of the URL's own request
   bool refused = false;
 };
 
+// The ranges a redirect leads into only from a URL in the same range: the device's own
+// (loopback, link-local, unspecified) and the private networks behind it.
+enum class Range { kPublic, kLocal, kTen, kShared, kSeventeen, kOneSixtyEight, kUniqueLocal };
+
+Range RangeOfIpv4(const unsigned char* b) {
+  if (b[0] == 127 || b[0] == 0 || (b[0] == 169 && b[1] == 254)) return Range::kLocal;
+  if (b[0] == 10) return Range::kTen;                                 // 10/8
+  if (b[0] == 100 && (b[1] & 0xc0) == 64) return Range::kShared;      // 100.64/10
+  if (b[0] == 172 && (b[1] & 0xf0) == 16) return Range::kSeventeen;   // 172.16/12
+  if (b[0] == 192 && b[1] == 168) return Range::kOneSixtyEight;       // 192.168/16
+  return Range::kPublic;
+}
+
+Range RangeOf(const char* address) {
+  unsigned char bytes[16];
+  if (address == nullptr) return Range::kPublic;
+  if (inet_pton(AF_INET, address, bytes) == 1) return RangeOfIpv4(bytes);
+  if (inet_pton(AF_INET6, address, bytes) != 1) return Range::kPublic;
+  static const unsigned char kZero[16] = {};
+  if (memcmp(bytes, kZero, 15) == 0 && (bytes[15] == 0 || bytes[15] == 1)) return Range::kLocal;
+  if (bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80) return Range::kLocal;  // fe80::/10
+  if ((bytes[0] & 0xfe) == 0xfc) return Range::kUniqueLocal;                // fc00::/7
+  static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  if (memcmp(bytes, kMapped, 12) == 0) return RangeOfIpv4(bytes + 12);  // ::ffff:a.b.c.d
+  return Range::kPublic;
+}
+
 int CheckDestination(void* user, char* primary_ip, char*, int, int) {
   auto* seen = static_cast<Destinations*>(user);
-  const bool local = IsLocalAddress(primary_ip);
   if (seen->requests++ == 0) {
-    seen->origin_local = local;
-  } else if (local && !seen->origin_local) {
+    seen->origin = primary_ip != nullptr ? primary_ip : "";
+  } else if (!RedirectMayLeadTo(seen->origin.c_str(), primary_ip)) {
     seen->refused = true;
     return CURL_PREREQFUNC_ABORT;
   }
@@ -115,14 +142,29 @@ int CheckDestination(void* user, char* primary_ip, char*, int, int) {
 // that long. libcurl refuses to reuse an older connection (CURLOPT_MAXAGE_CONN), and a reaper
 // thread, running only while handles are idle, closes each handle once it has been idle that
 // long.
+//
+// A connection serves a next transfer only when its last answer ended exactly where it said:
+// a failed or short transfer, and bytes that came after the answer (when it is given back or
+// when it is taken again), close it. A handle keeps one connection at most, the one it checks:
+// one that has followed a redirect or gone to another server is closed with its connections.
 constexpr size_t kIdleHandles = 2;
 constexpr long kIdleLifeSeconds = 2;
 using Clock = std::chrono::steady_clock;
 
 struct IdleHandle {
   CURL* curl;
+  curl_socket_t socket;  // of the connection it keeps, or CURL_SOCKET_BAD
   Clock::time_point since;
 };
+
+// True when nothing has come on a kept connection since its last answer ended. Bytes waiting
+// there (a server sent past its answer's length), an end or an error: the connection must not
+// serve another transfer, which would take those bytes for its own answer.
+bool Quiet(curl_socket_t socket) {
+  if (socket == CURL_SOCKET_BAD) return true;
+  pollfd entry = {socket, POLLIN, 0};
+  return poll(&entry, 1, 0) == 0;
+}
 
 // Never destroyed: the reaper may still wait on them while the process exits.
 struct IdlePool {
@@ -193,31 +235,50 @@ bool EnsureReaper() {
   return true;
 }
 
-// A handle with no option left from its last transfer (reset keeps only the caches).
-CURL* TakeHandle() {
-  {
-    IdlePool& idle = Idle();
-    std::lock_guard<std::mutex> lock(idle.mutex);
-    if (!idle.handles.empty()) {
+// A handle with no option left from its last transfer (reset keeps only the caches), whose
+// kept connection, if any, is quiet; its socket goes to *socket.
+CURL* TakeHandle(curl_socket_t* socket) {
+  for (;;) {
+    IdleHandle taken;
+    {
+      IdlePool& idle = Idle();
+      std::lock_guard<std::mutex> lock(idle.mutex);
+      if (idle.handles.empty()) break;
       // The newest: its connection is the likeliest to lead where the next transfer goes.
-      CURL* curl = idle.handles.back().curl;
+      taken = idle.handles.back();
       idle.handles.pop_back();
-      curl_easy_reset(curl);
-      return curl;
     }
+    if (Quiet(taken.socket)) {
+      curl_easy_reset(taken.curl);
+      *socket = taken.socket;
+      return taken.curl;
+    }
+    curl_easy_cleanup(taken.curl);  // closes the connection with what came on it
   }
+  *socket = CURL_SOCKET_BAD;
   return curl_easy_init();
 }
 
-void GiveBack(CURL* curl) {
+// Keeps the handle, with its connection, for the next transfer when the answer ended exactly
+// where it said (`ended_as_said`), nothing has come after it, and that connection is the only
+// one the handle may hold (the one it was taken with, or none then, and no redirect since);
+// else closes them all.
+void GiveBack(CURL* curl, bool ended_as_said, curl_socket_t taken_with) {
+  curl_socket_t socket = CURL_SOCKET_BAD;
+  if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK)
+    socket = CURL_SOCKET_BAD;
+  long redirects = 0;
+  curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects);
+  const bool one_connection =
+      redirects == 0 && (taken_with == CURL_SOCKET_BAD || taken_with == socket);
   // Nothing of this transfer's (its sink, its destinations) may stay reachable.
   curl_easy_reset(curl);
-  {
+  if (ended_as_said && one_connection && Quiet(socket)) {
     IdlePool& idle = Idle();
     std::lock_guard<std::mutex> lock(idle.mutex);
     // Without a reaper nothing would bound the connection's idle life: the handle goes.
     if (idle.handles.size() < kIdleHandles && EnsureReaper()) {
-      idle.handles.push_back(IdleHandle{curl, Clock::now()});
+      idle.handles.push_back(IdleHandle{curl, socket, Clock::now()});
       return;
     }
   }
@@ -226,19 +287,15 @@ void GiveBack(CURL* curl) {
 
 }  // namespace
 
-bool IsLocalAddress(const char* address) {
-  if (address == nullptr) return false;
-  unsigned char bytes[16];
-  if (inet_pton(AF_INET, address, bytes) == 1)
-    return bytes[0] == 127 || bytes[0] == 0 || (bytes[0] == 169 && bytes[1] == 254);
-  if (inet_pton(AF_INET6, address, bytes) != 1) return false;
-  static const unsigned char kZero[16] = {};
-  if (memcmp(bytes, kZero, 15) == 0 && (bytes[15] == 0 || bytes[15] == 1)) return true;  // :: ::1
-  if (bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80) return true;                      // fe80::/10
-  static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-  if (memcmp(bytes, kMapped, 12) == 0)  // ::ffff:a.b.c.d
-    return bytes[12] == 127 || bytes[12] == 0 || (bytes[12] == 169 && bytes[13] == 254);
-  return false;
+bool IsLocalAddress(const char* address) { return RangeOf(address) == Range::kLocal; }
+
+bool RedirectMayLeadTo(const char* origin, const char* target) {
+  const Range to = RangeOf(target);
+  if (to == Range::kPublic) return true;
+  const Range from = RangeOf(origin);
+  // The device's own services may send it anywhere; a private range is reached only from
+  // within it, never from a public server or from another private range.
+  return from == to || from == Range::kLocal;
 }
 
 bool IsHttpUrl(const char* url) {
@@ -260,7 +317,7 @@ std::string LoggableUrl(const char* url) {
 }
 
 std::string Outcome::Reason() const {
-  if (local_redirect) return "redirected to a local address, not followed";
+  if (local_redirect) return "redirected to a local or private address, not followed";
   if (code == CURLE_HTTP_RETURNED_ERROR) return "HTTP " + std::to_string(http_status);
   return curl_easy_strerror(code);
 }
@@ -269,7 +326,8 @@ Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const 
               const std::function<void()>& restart, const LengthSink& on_length) {
   EnsureCurl();
   Outcome outcome;
-  CURL* curl = TakeHandle();
+  curl_socket_t taken_with = CURL_SOCKET_BAD;
+  CURL* curl = TakeHandle(&taken_with);
   if (curl == nullptr) {
     outcome.code = CURLE_FAILED_INIT;
     return outcome;
@@ -302,7 +360,12 @@ Outcome Fetch(const char* url, RFO_OPTIONS_T options, long long max_size, const 
     if (outcome.ok() || !IsConnectionFailure(outcome.code) || tries_left-- <= 0) break;
     restart();
   }
-  GiveBack(curl);
+  // A failed transfer may have left its answer unread, or short; a whole one has exactly the
+  // length it declared.
+  curl_off_t declared = -1, received = 0;
+  curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+  curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  GiveBack(curl, outcome.ok() && (declared < 0 || declared == received), taken_with);
   return outcome;
 }
 

@@ -1,5 +1,15 @@
 // `phonesetting download` as a person uses it: one-shot waits, bad input, a shell session.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
 
 #include "tests/integration/transfer/LoopbackServer.h"
 #include "tests/support/ReferenceFile.h"
@@ -62,6 +72,85 @@ TEST_F(DownloadCliTest, FailedDownloadExitsOneAndLeavesNoFile) {
             r.err.find("phonesetting: download of " + server_.Url("/missing") + " failed"))
       << r.err;
   EXPECT_EQ("", FileText(Path("page.bin")));
+}
+
+// The max_size the worker hands to the transfer, as its debug line says; -1 when none.
+long long LoggedLimit(const std::string& err) {
+  const std::string key = "max_size=";
+  const size_t at = err.find(key);
+  return at == std::string::npos ? -1 : std::stoll(err.substr(at + key.size()));
+}
+
+long long FreeBytes(const std::string& dir) {
+  struct statvfs fs;
+  if (statvfs(dir.c_str(), &fs) != 0) return -1;
+  return static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize);
+}
+
+// Without --max-size a download has a limit: the free space of its file system less a reserve
+// (and never more than the task's int32 can say); --max-size 0 asks for none.
+TEST_F(DownloadCliTest, DownloadsHaveALimitUnlessTold0) {
+  const struct {
+    std::vector<std::string> flags;
+    long long limit;  // 0: none; -1: the default
+  } cases[] = {{{}, -1}, {{"--max-size", "0"}, 0}, {{"--max-size", "4000"}, 4000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags.empty() ? "untold" : c.flags[1]);
+    std::vector<std::string> args = {"-vvv", "download", "add", server_.Url("/bytes/300"),
+                                     Path("page.bin")};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const long long free_before = FreeBytes(files_.path());
+    ToolResult r = RunTool(home_.path(), args);
+    EXPECT_EQ(0, r.exit_code) << r.err;
+    EXPECT_EQ(Body(300), FileText(Path("page.bin")));
+    const long long logged = LoggedLimit(r.err);
+    if (c.limit >= 0) {
+      EXPECT_EQ(c.limit, logged) << r.err;
+    } else {
+      EXPECT_GT(logged, 0) << r.err;
+      EXPECT_LE(logged, std::min<long long>(INT32_MAX, std::max(free_before,
+                                                                FreeBytes(files_.path()))));
+    }
+  }
+  // A body declared larger than the limit is refused before it comes.
+  ToolResult r = RunTool(home_.path(), {"download", "add", server_.Url("/bytes/3000000000"),
+                                        Path("big.bin")});
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_NE(std::string::npos, r.err.find("the free space less a reserve")) << r.err;
+  EXPECT_EQ("", FileText(Path("big.bin")));
+}
+
+// On a file system of 4 MiB (a tmpfs in a mount namespace of the tool's own, where the machine
+// allows one) the default limit is its free space less the 1 MiB reserve, to the byte.
+TEST_F(DownloadCliTest, DefaultLimitIsTheFreeSpaceLessAReserve) {
+  const std::string mount_point = Path("small");
+  ASSERT_EQ(0, mkdir(mount_point.c_str(), 0700));
+  auto small_file_system = [&] {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=4m") != 0)
+      _exit(77);
+  };
+  const long long limit = 4 * 1024 * 1024 - 1024 * 1024;
+  const struct {
+    long long size;
+    int exit_code;
+  } cases[] = {{limit, 0}, {limit + 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    ToolResult r = RunToolWith(home_.path(),
+                               {"-vvv", "download", "add",
+                                server_.Url("/bytes/" + std::to_string(c.size)),
+                                mount_point + "/page.bin"},
+                               "", small_file_system);
+    if (r.exit_code == 77) GTEST_SKIP() << "no mount namespace on this machine";
+    EXPECT_EQ(c.exit_code, r.exit_code) << r.err;
+    EXPECT_EQ(limit, LoggedLimit(r.err)) << r.err;
+    if (c.exit_code != 0) {
+      EXPECT_NE(std::string::npos, r.err.find("at most " + std::to_string(limit) + " bytes"))
+          << r.err;
+    }
+  }
 }
 
 TEST_F(DownloadCliTest, BadInputIsOneLineAndExitTwo) {

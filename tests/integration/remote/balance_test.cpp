@@ -185,13 +185,6 @@ TEST_F(BalanceTest, BadRecordsAreRefusedAndStartNothing) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "1234"},
       {"127.0.0.1:1", ""},
-      {"evil.test/path?x=", "1"},
-      {"user@evil.test", "1"},
-      {"host:0", "1"},
-      {"host:65536", "1"},
-      {"host:", "1"},
-      {":80", "1"},
-      {"a b", "1"},
       {std::string(63, 'a'), std::string(63, '%')},  // encoded, the URL no longer fits
   };
   for (const auto& c : cases) {
@@ -204,6 +197,48 @@ TEST_F(BalanceTest, BadRecordsAreRefusedAndStartNothing) {
   EXPECT_EQ(0, g_is_download_exist);
   EXPECT_EQ('\0', g_szLastUrl[0]);
   EXPECT_TRUE(server_.Requests().empty());
+}
+
+// The server goes into the URL as it stands; only what would change the URL's meaning or
+// break it is refused.
+TEST_F(BalanceTest, ServerGoesIntoTheUrlUnlessItWouldChangeItsMeaning) {
+  const std::string port = server_.Base().substr(server_.Base().rfind(':') + 1);
+  const std::string loopback = "127.0.0.1:" + port;
+  const std::string query = std::string(kPath) + "?pin=1";
+  const struct {
+    std::string server;
+    std::string url;      // "" when refused
+    std::string request;  // what the server on 127.0.0.1 receives, when it is the one asked
+  } cases[] = {
+      {loopback + "/sub", "http://" + loopback + "/sub" + query, "/sub" + query},
+      {loopback + "/a_b/c", "http://" + loopback + "/a_b/c" + query, "/a_b/c" + query},
+      {"[::1]:" + port, "http://[::1]:" + port + query, ""},
+      {"user@" + loopback, "", ""},
+      {loopback + "/path?x=", "", ""},
+      {loopback + "#frag", "", ""},
+      {"a b", "", ""},
+      {loopback + "\t", "", ""},
+      {loopback + "\r\n", "", ""},
+      {loopback + "\x7f", "", ""},
+      {std::string("\x01") + loopback, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server);
+    memset(g_szLastUrl, 0, sizeof(g_szLastUrl));
+    const size_t before = server_.Requests().size();
+    BALANCE_STR data = Record("1");
+    strcpy(data.server, c.server.c_str());
+    EXPECT_EQ(c.url.empty() ? -1 : 0, CPhoneSetting::GetInstance()->GetBalance(&data));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(c.url, g_szLastUrl);
+    if (c.url.empty()) {
+      EXPECT_EQ(-99, data.balance);
+    }
+    if (!c.request.empty()) {
+      ASSERT_EQ(before + 1, server_.Requests().size());
+      EXPECT_EQ(c.request, server_.Requests().back());
+    }
+  }
 }
 
 TEST_F(BalanceTest, CreatBalanceThreadRefusesWhatDoesNotFit) {

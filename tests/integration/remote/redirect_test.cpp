@@ -79,22 +79,56 @@ TEST_F(RedirectTest, NewServerAskingForAuthenticationAnswersOne) {
   EXPECT_NE(std::string::npos, LogLines().find("rl_log_debug(Need send auth info.)"));
 }
 
-TEST_F(RedirectTest, AnswersThatAreNoHttpUrlAreNoAnswer) {
-  const std::vector<std::string> answers = {
-      "garbage", "file:///etc/passwd", "ftp://127.0.0.1/x", "\r\nhttp://127.0.0.1/x",
-      "javascript:alert(1)", "http://", "",
+// An answer becomes the server URL when it is a URL of a scheme a provisioning server is
+// reached by; any other is no answer, with one line saying so.
+TEST_F(RedirectTest, AnswerOfAProvisioningSchemeBecomesTheServerUrl) {
+  const struct {
+    std::string answer;
+    bool stored;
+  } cases[] = {
+      {server_.Url("/next"), true},
+      {"https://127.0.0.1:1/cfg", true},
+      {"ftp://127.0.0.1/cfg", true},
+      {"FTPS://127.0.0.1/cfg", true},
+      {"tftp://127.0.0.1/cfg", true},
+      {"file:///etc/passwd", false},
+      {"file://127.0.0.1/etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"data:text/plain,http://127.0.0.1/x", false},
+      {"gopher://127.0.0.1/x", false},
+      {"garbage", false},
+      {"http://", false},
   };
-  for (const std::string& answer : answers) {
+  server_.Serve("/next", 200, "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    cfg_set_string(16, 1, server_.Url("/prov").c_str());
+    cfg_set_int(16, 129, 7);
+    server_.Serve("/prov/service.do", 200, c.answer);
+    phonehost::ClearJournal();
+    EXPECT_EQ(c.stored ? 0 : -1, autop()->SendRedirectRequest());
+    EXPECT_EQ(c.stored ? c.answer : server_.Url("/prov"), Stored(1));
+    EXPECT_EQ(c.stored ? "7" : "0", Stored(129));
+    const bool refused_line =
+        LogLines().find("is not a provisioning server url, ignored.") != std::string::npos;
+    EXPECT_EQ(!c.stored, refused_line) << LogLines();
+    // A refused answer is never asked about.
+    EXPECT_EQ(c.stored ? 2 : 1, RedirectCalls());
+  }
+}
+
+// No answer at all, or one that starts with a line break: no answer, and no line about it.
+TEST_F(RedirectTest, EmptyAnswerIsNoAnswer) {
+  for (const std::string answer : {"", "\r\nhttp://127.0.0.1/x", "\n"}) {
     cfg_set_string(16, 1, server_.Url("/prov").c_str());
     cfg_set_int(16, 129, 7);
     server_.Serve("/prov/service.do", 200, answer);
+    phonehost::ClearJournal();
     EXPECT_EQ(-1, autop()->SendRedirectRequest()) << answer;
     EXPECT_EQ(server_.Url("/prov"), Stored(1)) << answer;
     EXPECT_EQ("0", Stored(129)) << answer;
+    EXPECT_TRUE(Calls({"rl_log_err"}).empty()) << answer;
   }
-  // No answer was ever asked about.
-  for (const std::string& request : server_.Requests())
-    EXPECT_EQ(0u, request.find("/prov/service.do?")) << request;
 }
 
 TEST_F(RedirectTest, ServiceAskingForAuthenticationIsNoAnswerAfterOneTry) {

@@ -2,13 +2,18 @@
 // they leave, the six page kinds copied out, and what is refused.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,32 +230,102 @@ TEST_F(XmlBrowserTest, AskingForARunningFetchStartsNothingAndDeletesThePage) {
   EXPECT_EQ(2u, server_.Requests().size());
 }
 
-TEST_F(XmlBrowserTest, TwoFetchesAtOnceTransferOneAfterTheOther) {
-  const std::string one = "<Event><Name>one</Name></Event>";
-  const std::string two = "<Event><Name>two</Name></Event>";
-  server_.Serve("/one.xml", 200, one, "text/xml");
-  server_.Serve("/two.xml", 200, two, "text/xml");
-  server_.Hold("/one.xml");
-  server_.Hold("/two.xml");
-  std::string url_one = server_.Url("/one.xml");
-  std::string url_two = server_.Url("/two.xml");
-  std::thread a([&] { EXPECT_EQ(0, browser()->DownloadXmlFile(&url_one[0])); });
-  std::thread b([&] { EXPECT_EQ(0, browser()->DownloadXmlFile(&url_two[0])); });
-  a.join();
-  b.join();
-  ASSERT_TRUE(server_.WaitForHeld(1));
-  // Time for a parallel transfer to show itself; none may start.
-  EXPECT_FALSE(server_.WaitForHeld(2, std::chrono::milliseconds(300)));
-  const std::string first = server_.Requests().at(0);
-  server_.Release(first);
-  ASSERT_TRUE(server_.WaitForRequests(2));
-  const std::string second = server_.Requests().at(1);
-  EXPECT_NE(first, second);
-  server_.Release(second);
-  ASSERT_TRUE(WaitIdle());
-  // The page is the later transfer's, whole.
-  EXPECT_EQ(second == "/one.xml" ? one : two, FileText(kPage));
+// Requests made at the same moment: each URL is fetched once, and the fetches of different
+// URLs run at once. The page is always one fetch's whole page.
+TEST_F(XmlBrowserTest, FetchesOfDifferentUrlsRunAtOnceAndOneUrlIsFetchedOnce) {
+  const struct {
+    std::vector<std::string> asked;
+    int fetches;
+  } cases[] = {
+      {{"/one.xml", "/two.xml"}, 2},
+      {{"/one.xml", "/one.xml"}, 1},
+      {{"/one.xml", "/two.xml", "/three.xml"}, 3},
+      {{"/one.xml", "/two.xml", "/one.xml", "/two.xml"}, 2},
+  };
+  for (const auto& c : cases) {
+    std::set<std::string> pages;
+    for (const std::string& path : c.asked) {
+      server_.Serve(path, 200, "<Event><Name>" + path + "</Name></Event>", "text/xml");
+      server_.Hold(path);
+      pages.insert("<Event><Name>" + path + "</Name></Event>");
+    }
+    // Rounds, for the race of two requests for one URL.
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE(c.asked.size() * 100 + round);
+      const size_t before = server_.Requests().size();
+      std::atomic<size_t> ready{0};
+      std::vector<std::thread> askers;
+      for (const std::string& path : c.asked) {
+        askers.emplace_back([&, path] {
+          std::string url = server_.Url(path);
+          ready++;
+          while (ready < c.asked.size()) std::this_thread::yield();
+          EXPECT_EQ(0, browser()->DownloadXmlFile(&url[0]));
+        });
+      }
+      for (std::thread& asker : askers) asker.join();
+      // Every fetch is under way at the same moment.
+      ASSERT_TRUE(server_.WaitForHeld(c.fetches));
+      for (const std::string& path : c.asked) server_.Release(path);
+      ASSERT_TRUE(WaitIdle());
+      EXPECT_EQ(before + c.fetches, server_.Requests().size());
+      EXPECT_EQ(1u, pages.count(FileText(kPage)));
+      for (const std::string& path : c.asked) server_.Hold(path);
+    }
+    for (const std::string& path : c.asked) server_.Release(path);
+  }
   EXPECT_TRUE(LeftoverTemporaries().empty());
+}
+
+// The transfer writes the page file itself, at its path, as any download: the mode the umask
+// leaves, and nothing beside it once it is whole.
+TEST_F(XmlBrowserTest, PageIsWrittenAtItsPathWithTheModeTheUmaskLeaves) {
+  const struct {
+    mode_t umask;
+    mode_t mode;
+  } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
+  const std::string url = server_.Url("/m.xml");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.umask);
+    phonehost::ClearJournal();
+    const mode_t old = umask(c.umask);
+    const int result = Fetch("/m.xml", "<Execute/>");
+    umask(old);
+    ASSERT_EQ(0, result);
+    struct stat info;
+    ASSERT_EQ(0, lstat(kPage, &info));
+    EXPECT_EQ(c.mode, info.st_mode & 0777);
+    EXPECT_EQ((std::vector<std::string>{"rfo_download_to_file(" + url + ", " + kPage +
+                                        ", 10000, 3, 102400)"}),
+              Calls({"rfo_download_to_file"}));
+  }
+  EXPECT_TRUE(LeftoverTemporaries().empty());
+}
+
+// A process that dies while its page arrives leaves no file behind it: the page arrives in an
+// unnamed file, named only once whole. The process is the tool, fetching a page.
+TEST_F(XmlBrowserTest, AProcessKilledMidPageLeavesNoFileBehind) {
+  const int unnamed = open("/tmp", O_TMPFILE | O_RDWR, 0600);
+  if (unnamed < 0) GTEST_SKIP() << "/tmp has no unnamed files: the transfer names its own";
+  close(unnamed);
+  server_.Serve("/held.xml", 200, "<Execute/>", "text/xml");
+  server_.Hold("/held.xml");
+  const std::string url = server_.Url("/held.xml");
+  TempDir home;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(PS_TOOL_PATH, "phonesetting", "--home", home.path().c_str(), "xml", "fetch",
+          url.c_str(), "--wait", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const bool held = server_.WaitForHeld(1);
+  kill(child, SIGKILL);
+  ASSERT_EQ(child, waitpid(child, nullptr, 0));
+  server_.Release("/held.xml");
+  ASSERT_TRUE(held);
+  EXPECT_TRUE(LeftoverTemporaries().empty());
+  EXPECT_FALSE(IsRegularFile(kPage));
 }
 
 TEST_F(XmlBrowserTest, SymlinkPlantedAtThePagePathIsReplacedNotFollowed) {
@@ -280,7 +355,7 @@ TEST_F(XmlBrowserTest, SymlinkPlantedAtThePagePathIsReplacedNotFollowed) {
 TEST_F(XmlBrowserTest, UnusableUrlsAreRefused) {
   const std::vector<std::string> urls = {
       server_.Url("/") + std::string(256 - server_.Url("/").size(), 'x'),  // 256 characters
-      "ftp://127.0.0.1/page.xml", "file:///etc/passwd", "not a url", "",
+      "gopher://127.0.0.1/page.xml", "file:///etc/passwd", "not a url", "",
   };
   for (std::string url : urls) {
     EXPECT_EQ(-1, browser()->DownloadXmlFile(&url[0])) << url;

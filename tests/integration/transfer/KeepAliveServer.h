@@ -5,12 +5,16 @@
 #define TESTS_INTEGRATION_TRANSFER_KEEPALIVESERVER_H
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,11 +46,20 @@ class KeepAliveServer {
     for (std::thread& thread : served_) thread.join();
   }
 
+  // Where /moved/N leads (a base URL without the path), and what the server waits for before
+  // it sends the bytes past that answer. Set before the first request.
+  void RedirectTo(const std::string& base, std::function<void()> before_extra) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    redirect_base_ = base;
+    before_extra_ = std::move(before_extra);
+  }
+
   std::string Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
 
-  // "open N", "GET N /path", "dropped N" (the server closed N), "closed N" (the client did).
+  // "open N", "GET N /path", "past N" (sent past its length on N), "dropped N" (the server
+  // closed N), "closed N" (the client did).
   std::vector<std::string> Events() {
     std::lock_guard<std::mutex> lock(mutex_);
     return events_;
@@ -95,25 +108,43 @@ class KeepAliveServer {
         char buffer[4096];
         ssize_t n = read(client, buffer, sizeof(buffer));
         if (n <= 0) {
-          client_closed = n == 0;
+          // A client that closes with bytes unread resets the connection.
+          client_closed = n == 0 || errno == ECONNRESET;
           break;
         }
         pending.append(buffer, static_cast<size_t>(n));
       }
       if (end == std::string::npos) break;
-      // "GET /bytes/N HTTP/1.1": N bytes of the shared body pattern.
+      // "GET /bytes/N HTTP/1.1": N bytes of the shared body pattern. A server that lies:
+      // /past/N sends a whole second answer after the N bytes ("past N" once it has), /short/N
+      // half of them (and then waits for the next request as if it had sent them all), and
+      // /moved/N redirects to RedirectTo's /bytes/N, with a second answer after its own.
       const size_t path_start = pending.find(' ') + 1;
       const std::string path =
           pending.substr(path_start, pending.find(' ', path_start) - path_start);
       pending.erase(0, end + 4);
       Record("GET " + id + " " + path);
-      size_t size = 0;
-      if (path.compare(0, 7, "/bytes/") == 0) size = std::stoul(path.substr(7));
-      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) +
-                                 "\r\n\r\n" + Body(size);
+      const size_t slash = path.find('/', 1);
+      const std::string kind = path.substr(0, slash);
+      const size_t size = slash != std::string::npos ? std::stoul(path.substr(slash + 1)) : 0;
+      std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) +
+                           "\r\n\r\n" + Body(kind == "/short" ? size / 2 : size);
+      if (kind == "/moved")
+        answer = "HTTP/1.1 302 Found\r\nLocation: " + RedirectBase() + "/bytes/" +
+                 std::to_string(size) + "\r\nContent-Length: 0\r\n\r\n";
       if (send(client, answer.data(), answer.size(), MSG_NOSIGNAL) !=
           static_cast<ssize_t>(answer.size()))
         break;
+      if (kind == "/past" || kind == "/moved") {
+        // After the answer, not with it: the client has read the answer whole by then.
+        if (kind == "/moved" && before_extra_) before_extra_();
+        const std::string extra = "HTTP/1.1 200 OK\r\nContent-Length: 13\r\n\r\nnot your body";
+        if (send(client, extra.data(), extra.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(extra.size()) ||
+            !Delivered(client))
+          break;
+        Record("past " + id);
+      }
       if (mode_ == Mode::kDropSilently) {
         dropped = true;
         break;
@@ -127,6 +158,23 @@ class KeepAliveServer {
       if (client_closed) RecordLocked("closed " + id);
       if (dropped) RecordLocked("dropped " + id);
     }
+  }
+
+  // Waits until the client's side has taken every byte sent on `fd` (nothing left
+  // unacknowledged), so that "past N" means the bytes are there for the client to see.
+  static bool Delivered(int fd) {
+    for (int i = 0; i < 100000; ++i) {
+      int unacknowledged = 0;
+      if (ioctl(fd, SIOCOUTQ, &unacknowledged) != 0) return false;
+      if (unacknowledged == 0) return true;
+      std::this_thread::yield();
+    }
+    return false;
+  }
+
+  std::string RedirectBase() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return redirect_base_;
   }
 
   void Record(const std::string& event) {
@@ -147,6 +195,8 @@ class KeepAliveServer {
   std::vector<std::string> events_;
   std::vector<int> open_;
   std::vector<std::thread> served_;
+  std::string redirect_base_;
+  std::function<void()> before_extra_;
   int connections_ = 0;
   bool stopping_ = false;
 };

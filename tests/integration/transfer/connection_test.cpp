@@ -65,6 +65,64 @@ TEST_F(ConnectionTest, AConnectionTheServerClosedIsNotAFailure) {
   EXPECT_EQ(3, server.Connections());
 }
 
+// A connection whose answer did not end where its length said is closed, never kept: what a
+// server sent past its length must not become the next transfer's body, nor the rest of a
+// short one.
+TEST_F(ConnectionTest, AConnectionWhoseAnswerMissedItsLengthIsNeverReused) {
+  const struct {
+    const char* first;
+    RFO_OPTIONS_T options;
+    bool past;  // sent past its length: the transfer itself succeeds
+  } cases[] = {
+      {"/past/100", kOptions, true},
+      {"/short/100", {300, 0}, false},  // the rest never comes: the transfer times out
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    KeepAliveServer server;
+    const int result = c.past ? 0 : -1;
+    EXPECT_EQ(result, rfo_download_to_file(server.Url(c.first).c_str(), Target().c_str(),
+                                           c.options, 0));
+    if (c.past) {
+      EXPECT_EQ(Body(100), FileText(Target()));
+      // What came past the length is there before the next transfer starts.
+      ASSERT_TRUE(server.WaitFor("past 1"));
+    }
+    // The next transfer gets its own answer, whole, on a new connection.
+    ASSERT_EQ(0, rfo_download_to_file(server.Url("/bytes/20").c_str(), Target().c_str(),
+                                      kOptions, 0));
+    EXPECT_EQ(Body(20), FileText(Target()));
+    EXPECT_TRUE(server.WaitFor("closed 1"));
+    EXPECT_TRUE(server.WaitFor("GET 2 /bytes/20"));
+    // The same from a connection that was kept, into memory.
+    RFO_MEMORY_T body = {nullptr, 0};
+    EXPECT_EQ(result, rfo_download_to_memory(server.Url(c.first).c_str(), &body, c.options, 0));
+    EXPECT_TRUE(server.WaitFor("GET 2 " + std::string(c.first)));
+    if (c.past) {
+      ASSERT_TRUE(server.WaitFor("past 2"));
+    }
+    ASSERT_EQ(0, rfo_download_to_memory(server.Url("/bytes/30").c_str(), &body, kOptions, 0));
+    EXPECT_EQ(Body(30), std::string(body.data, static_cast<size_t>(body.length)));
+    EXPECT_TRUE(server.WaitFor("GET 3 /bytes/30"));
+  }
+}
+
+// A redirect to another server leaves the connection it came on behind: bytes that come on it
+// after the redirect's answer, while the transfer goes on elsewhere, must not become the answer
+// of a later transfer to the first server.
+TEST_F(ConnectionTest, AConnectionLeftByARedirectIsNotReusedAfterBytesPastItsAnswer) {
+  KeepAliveServer first, second;
+  first.RedirectTo(second.Url(""), [&] { second.WaitFor("GET 1 /bytes/10"); });
+  ASSERT_EQ(0, rfo_download_to_file(first.Url("/moved/10").c_str(), Target().c_str(),
+                                    kOptions, 0));
+  EXPECT_EQ(Body(10), FileText(Target()));
+  ASSERT_TRUE(first.WaitFor("past 1"));
+  ASSERT_EQ(0, rfo_download_to_file(first.Url("/bytes/20").c_str(), Target().c_str(),
+                                    kOptions, 0));
+  EXPECT_EQ(Body(20), FileText(Target()));
+  EXPECT_TRUE(first.WaitFor("GET 2 /bytes/20"));
+}
+
 // A child of fork never talks on its parent's kept connection: its transfer opens its own,
 // and the parent's connection serves the parent on.
 TEST_F(ConnectionTest, AForkedChildOpensItsOwnConnection) {

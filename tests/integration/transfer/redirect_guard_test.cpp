@@ -1,5 +1,6 @@
-// Redirects never lead a transfer from a remote server to the device's own local services:
-// a loopback, link-local or unspecified address is followed only from a URL on one.
+// Redirects never lead a transfer from a remote server to the device's own local services
+// (a loopback, link-local or unspecified address is followed only from a URL on one) nor into
+// a private network it did not start in.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -48,6 +49,49 @@ TEST(RedirectGuard, LocalAddressesAreKnown) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.local, phonehost::transfer::IsLocalAddress(c.address)) << c.address;
+}
+
+// Which redirects are followed, by the address of the URL's own request and the address a
+// redirect leads to.
+TEST(RedirectGuard, PrivateRangesAreReachedOnlyFromWithin) {
+  const struct {
+    const char* origin;
+    const char* target;
+    bool followed;
+  } cases[] = {
+      {"203.0.113.5", "198.51.100.7", true},   // public to public
+      {"203.0.113.5", "10.1.2.3", false},      // public into each private range
+      {"203.0.113.5", "172.16.0.1", false},
+      {"203.0.113.5", "172.31.255.254", false},
+      {"203.0.113.5", "192.168.1.1", false},
+      {"203.0.113.5", "100.64.0.1", false},
+      {"203.0.113.5", "100.127.255.254", false},
+      {"2001:db8::5", "fd12::1", false},
+      {"2001:db8::5", "fc00::1", false},
+      {"2001:db8::5", "::ffff:192.168.0.9", false},
+      {"203.0.113.5", "127.0.0.1", false},     // and into the device's own, as before
+      {"203.0.113.5", "169.254.0.1", false},
+      {"203.0.113.5", "172.32.0.1", true},     // just outside the ranges
+      {"203.0.113.5", "172.15.255.255", true},
+      {"203.0.113.5", "100.128.0.1", true},
+      {"203.0.113.5", "100.63.255.255", true},
+      {"203.0.113.5", "192.169.0.1", true},
+      {"203.0.113.5", "11.0.0.1", true},
+      {"2001:db8::5", "fe00::1", true},
+      {"10.0.0.1", "10.200.3.4", true},        // within one private range
+      {"192.168.1.10", "192.168.7.1", true},
+      {"fd00::10", "fc01::2", true},
+      {"::ffff:10.0.0.1", "10.0.0.2", true},
+      {"10.0.0.1", "192.168.1.1", false},      // from one private range into another
+      {"100.64.0.9", "10.0.0.1", false},
+      {"192.168.1.10", "127.0.0.1", false},
+      {"127.0.0.1", "192.168.1.1", true},      // the device's own services may lead anywhere
+      {"127.0.0.1", "::1", true},
+      {"192.168.1.10", "203.0.113.5", true},   // out of a private range
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.followed, phonehost::transfer::RedirectMayLeadTo(c.origin, c.target))
+        << c.origin << " -> " << c.target;
 }
 
 class RedirectGuardTest : public HostTest {};

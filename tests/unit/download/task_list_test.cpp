@@ -28,7 +28,8 @@ TEST_F(TaskListTest, BadRequestsAreRefusedWithoutALineOrATransfer) {
       {"empty path", [](DOWNLOAD_TASK_T* t) { t->file_path[0] = '\0'; }},
       {"type -1", [](DOWNLOAD_TASK_T* t) { t->task_type = -1; }},
       {"type 4", [](DOWNLOAD_TASK_T* t) { t->task_type = 4; }},
-      {"ftp url", [](DOWNLOAD_TASK_T* t) { snprintf(t->url, sizeof(t->url), "ftp://127.0.0.1/x"); }},
+      {"gopher url",
+       [](DOWNLOAD_TASK_T* t) { snprintf(t->url, sizeof(t->url), "gopher://127.0.0.1/x"); }},
       {"no host", [](DOWNLOAD_TASK_T* t) { snprintf(t->url, sizeof(t->url), "http://"); }},
   };
   for (const Case& c : cases) {

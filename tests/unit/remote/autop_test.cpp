@@ -22,21 +22,32 @@ class AutopTest : public HostTest {
   }
 };
 
-// (field, item, read limit): the AUTOP_STR table, in the getter's order.
+// (field, offset, width as declared, item, read limit): the AUTOP_STR table, in the getter's
+// order. The declared layout is the device's: offsets and widths as its clients compile them.
 struct FieldCase {
   const char* name;
   size_t offset;
   size_t width;
+  size_t declared_offset;
+  size_t declared_width;
   int item;
   int limit;
 };
-#define AUTOP_FIELD(field, item, limit) \
-  {#field, offsetof(AUTOP_STR, field), sizeof(AUTOP_STR::field), item, limit}
+#define AUTOP_FIELD(field, at, wide, item, limit) \
+  {#field, offsetof(AUTOP_STR, field), sizeof(AUTOP_STR::field), at, wide, item, limit}
 const FieldCase kAutopFields[] = {
-    AUTOP_FIELD(server_url, 1, 256),  AUTOP_FIELD(user_name, 2, 64),
-    AUTOP_FIELD(password, 3, 64),     AUTOP_FIELD(item16_text, 16, 64),
-    AUTOP_FIELD(item17_text, 17, 12), AUTOP_FIELD(item18_text, 18, 12),
+    AUTOP_FIELD(server_url, 0, 256, 1, 256),    AUTOP_FIELD(user_name, 256, 64, 2, 64),
+    AUTOP_FIELD(password, 320, 64, 3, 64),      AUTOP_FIELD(item16_text, 409, 64, 16, 64),
+    AUTOP_FIELD(item17_text, 473, 76, 17, 12),  AUTOP_FIELD(item18_text, 549, 12, 18, 12),
 };
+
+TEST(AutopRecord, FieldsStandAtTheirOffsetsWithTheirDeclaredWidths) {
+  for (const FieldCase& field : kAutopFields) {
+    EXPECT_EQ(field.declared_offset, field.offset) << field.name;
+    EXPECT_EQ(field.declared_width, field.width) << field.name;
+  }
+  EXPECT_EQ(561u, sizeof(AUTOP_STR));
+}
 
 char* FieldOf(AUTOP_STR& data, const FieldCase& field) {
   return reinterpret_cast<char*>(&data) + field.offset;
@@ -63,9 +74,18 @@ TEST_F(AutopTest, EveryFieldComesFromItsItemCutToItsLimit) {
               std::string(FieldOf(data, field)))
         << field.name;
   }
-  // The reserved spans are not written.
+  // The reserved span, and item 17's bytes past its first 12, are not written.
   EXPECT_EQ(0x7f, static_cast<unsigned char>(data.reserved_384[0]));
-  EXPECT_EQ(0x7f, static_cast<unsigned char>(data.reserved_485[63]));
+  for (size_t i = kAutopItem17Used; i < sizeof(data.item17_text); ++i)
+    EXPECT_EQ(0x7f, static_cast<unsigned char>(data.item17_text[i])) << i;
+}
+
+TEST_F(AutopTest, SetterStoresOnlyTheFirst12BytesOfItem17) {
+  AUTOP_STR data;
+  memset(&data, 0, sizeof(data));
+  memset(data.item17_text, 'q', sizeof(data.item17_text) - 1);
+  ASSERT_EQ(0, autop()->SetAutopData(&data));
+  EXPECT_EQ(std::string(kAutopItem17Used, 'q'), Stored(17));
 }
 
 TEST_F(AutopTest, ServerUrlOf255CharactersComesBackWhole) {

@@ -109,14 +109,16 @@ TEST_F(MacTest, MalformedConfiguredAddressFallsBackToTheMachine) {
   EXPECT_EQ(-1, devctrl_get_mac(nullptr));
 }
 
-TEST_F(DevicesTest, UrlCheckAcceptsOnlyHttpAndHttpsWithAHost) {
+TEST_F(DevicesTest, UrlCheckAcceptsTheDevicesSchemesWithAHost) {
   const char* accepted[] = {
       "http://example.com", "https://example.com/a/b?c=d", "HTTP://10.0.0.1:8080/x",
-      "https://[::1]/", "http://user@host/path",
+      "https://[::1]/", "http://user@host/path", "ftp://example.com/file",
+      "FTPS://example.com/cfg", "tftp://10.0.0.1/boot.cfg",
   };
   const char* refused[] = {
-      "ftp://example.com/file", "http://", "http://:80/", "https://?q=1", "", "garbage",
-      "example.com/no-scheme", "file:///etc/passwd", "http://exa mple.com/", "javascript:x",
+      "http://", "http://:80/", "https://?q=1", "", "garbage", "example.com/no-scheme",
+      "file:///etc/passwd", "file://host/etc/passwd", "http://exa mple.com/", "javascript:x",
+      "data:text/plain,x", "gopher://example.com/x", "ftp://", "sftp://example.com/x",
   };
   for (const char* url : accepted) EXPECT_NE(0, CheckIsUrlValid(url)) << url;
   for (const char* url : refused) EXPECT_EQ(0, CheckIsUrlValid(url)) << url;

@@ -97,7 +97,7 @@ int RunSet(cli::Context& context, cli::Args args) {
                   {"--user", data.user_name, sizeof(data.user_name)},
                   {"--password", data.password, sizeof(data.password)},
                   {"--item16", data.item16_text, sizeof(data.item16_text)},
-                  {"--item17", data.item17_text, sizeof(data.item17_text)},
+                  {"--item17", data.item17_text, kAutopItem17Used},
                   {"--item18", data.item18_text, sizeof(data.item18_text)}},
                  &given, &result))
     return result;

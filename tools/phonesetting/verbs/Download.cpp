@@ -2,11 +2,16 @@
 // Tasks live in this process: a one-shot `download add` waits for its file, since nothing would
 // fetch it once the process is gone; `phonesetting shell` keeps several tasks between lines and
 // queues unless told --wait.
+#include <strings.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,7 +33,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: download add URL PATH [--type 0-3] [--valid SECONDS, default 3600] [--max-size BYTES] "
+    "usage: download add URL PATH [--type 0-3] [--valid SECONDS, default 3600] "
+    "[--max-size BYTES, default the free space less a reserve, 0 none] "
     "[--wait | --no-wait (shell only)] | "
     "download status [URL [PATH]] | download expire URL PATH | download clean | download limits"
     "; --reveal shows URLs whole (credentials and query are hidden otherwise)";
@@ -119,6 +125,22 @@ int WaitForTask(cli::Context& context, CDownloadTaskManager* manager, const DOWN
   }
 }
 
+// Without --max-size a download may take the free space of its target's file system less a
+// reserve (5 % of it, at least 1 MiB): a server cannot fill the disk. *available and *reserve
+// get the figures; false when the file system cannot be asked.
+constexpr long long kReserveFloor = 1 << 20;
+bool DefaultLimit(const std::string& path, long long* available, long long* reserve) {
+  const size_t slash = path.rfind('/');
+  const std::string dir =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct statvfs fs;
+  if (statvfs(dir.c_str(), &fs) != 0) return false;
+  const long long block = static_cast<long long>(fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize);
+  *available = static_cast<long long>(fs.f_bavail) * block;
+  *reserve = std::max(kReserveFloor, static_cast<long long>(fs.f_blocks) * block / 20);
+  return true;
+}
+
 bool TakeNumber(cli::Context& context, cli::Args* args, const char* name, int low, int high,
                 int* value, int* result) {
   std::string text;
@@ -152,7 +174,7 @@ int RunAdd(cli::Context& context, cli::Args args) {
                                   "a one-shot download add waits for its file");
   if (told_wait) wait = true;
   if (told_no_wait) wait = false;
-  int type = 0, valid = 3600, max_size = 0, result = cli::kBadUsage;
+  int type = 0, valid = 3600, max_size = -1, result = cli::kBadUsage;
   if (!TakeNumber(context, &args, "--type", 0, 3, &type, &result) ||
       !TakeNumber(context, &args, "--valid", 0, INT32_MAX, &valid, &result) ||
       !TakeNumber(context, &args, "--max-size", 0, INT32_MAX, &max_size, &result))
@@ -168,9 +190,23 @@ int RunAdd(cli::Context& context, cli::Args args) {
     return cli::BadUsage(context, "the path is longer than " +
                                       std::to_string(sizeof(task.file_path) - 1) + " characters");
   if (path.empty()) return cli::BadUsage(context, "the path is empty");
-  if (CheckIsUrlValid(url.c_str()) == 0)
+  // The URL check knows more schemes than this host's transfers speak.
+  if (CheckIsUrlValid(url.c_str()) == 0 ||
+      (strncasecmp(url.c_str(), "http://", 7) != 0 && strncasecmp(url.c_str(), "https://", 8) != 0))
     return cli::BadUsage(context,
                          "\"" + cli::ShownUrl(url, g_reveal) + "\" is not an http or https URL");
+  const bool default_limit = max_size < 0;
+  if (default_limit) {
+    long long available = 0, reserve = 0;
+    if (!DefaultLimit(path, &available, &reserve))
+      return cli::Failed(context, "cannot learn the free space beside " + path + ": " +
+                                      std::strerror(errno));
+    if (available <= reserve)
+      return cli::Failed(context, "no room beside " + path + ": " + std::to_string(available) +
+                                      " bytes free, " + std::to_string(reserve) +
+                                      " kept in reserve (--max-size sets a limit)");
+    max_size = static_cast<int>(std::min<long long>(available - reserve, INT32_MAX));
+  }
   task.task_type = type;
   ps::text::CopyBounded(task.url, url);
   ps::text::CopyBounded(task.file_path, path);
@@ -195,7 +231,10 @@ int RunAdd(cli::Context& context, cli::Args args) {
   if (state != DOWNLOAD_STATE_FINISHED)
     return cli::Failed(context, "download of " + cli::ShownUrl(url, g_reveal) + " failed" +
                                     cli::Because(cli::TransferFailure(errors_before,
-                                                                      "rfo_download_to_file")));
+                                                                      "rfo_download_to_file")) +
+                                    (default_limit ? " (at most " + std::to_string(max_size) +
+                                                         " bytes, the free space less a reserve)"
+                                                   : ""));
   std::fprintf(context.out, "finished %s (%ld bytes)\n", path.c_str(), FileSize(path));
   return cli::kDone;
 }
@@ -339,7 +378,9 @@ int RunDownload(cli::Context& context, const cli::Args& given) {
 const cli::VerbInfo kDownloadVerb = {
     "A one-shot add waits for its file (a progress bar on a terminal), since nothing would\n"
     "fetch it once the process has gone; in shell an add is queued unless --wait is given,\n"
-    "and --no-wait is taken only there. Exit status of add: 0 fetched, 1 failed.\n",
+    "and --no-wait is taken only there. Exit status of add: 0 fetched, 1 failed.\n"
+    "Without --max-size a download may take the free space of its file system less a reserve\n"
+    "(5 % of the file system, at least 1 MiB); --max-size 0 asks for no limit.\n",
     "download add http://127.0.0.1:8080/file page.bin\n"
     "shell <<< 'download add http://127.0.0.1:8080/file page.bin --no-wait'   # waits at its end\n",
     {{"status", 1, ::cli::JsonForm::kList, false},
