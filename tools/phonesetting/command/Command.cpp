@@ -6,6 +6,7 @@
 #include "common/Text.h"
 #include "tools/phonesetting/output/Json.h"
 #include "tools/phonesetting/output/JsonForms.h"
+#include "tools/phonesetting/output/ShownText.h"
 
 namespace cli {
 namespace {
@@ -66,26 +67,6 @@ namespace {
 constexpr size_t kQuotedMax = 64;
 constexpr size_t kQuotedKept = 48;
 
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7f) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 size_t EditDistance(const std::string& a, const std::string& b) {
   std::vector<size_t> row(b.size() + 1);
   for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -110,16 +91,16 @@ std::string OneLineMessage(const std::string& message) {
     const size_t open = message.find('"', at);
     const size_t close = open == std::string::npos ? open : message.find('"', open + 1);
     if (close == std::string::npos) {
-      out += Escaped(message.substr(at));
+      out += ShownText(message.substr(at));
       break;
     }
-    out += Escaped(message.substr(at, open + 1 - at));
+    out += ShownText(message.substr(at, open + 1 - at));
     const std::string quoted = message.substr(open + 1, close - open - 1);
     if (quoted.size() > kQuotedMax) {
-      out += Escaped(quoted.substr(0, kQuotedKept)) + "...\" (" + std::to_string(quoted.size()) +
+      out += ShownText(quoted.substr(0, kQuotedKept)) + "...\" (" + std::to_string(quoted.size()) +
              " bytes)";
     } else {
-      out += Escaped(quoted) + "\"";
+      out += ShownText(quoted) + "\"";
     }
     at = close + 1;
   }

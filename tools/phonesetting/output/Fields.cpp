@@ -5,32 +5,9 @@
 
 #include "common/UrlText.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/output/ShownText.h"
 
 namespace cli {
-namespace {
-
-// Line breaks and other control characters shown escaped, so that one field stays one line.
-std::string OneLine(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof(escaped), "\\x%02x", static_cast<unsigned char>(c));
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 void Fields::Text(const std::string& name, const std::string& value) {
   Entry entry;
@@ -63,7 +40,7 @@ void Fields::Lines(Context& context, const std::string& prefix) const {
       continue;
     }
     std::fprintf(context.out, "%-16s %s\n", (prefix + entry.name).c_str(),
-                 OneLine(entry.text).c_str());
+                 ShownText(entry.text).c_str());
   }
 }
 
