@@ -1,7 +1,7 @@
 // Library start-up: the nine load-time singletons, made in this order while the library loads.
 // They live in one file so that their order is fixed; the host answers the store from its
 // first call, so CRelaySchedule may read it here.
-#include "frame/Setting.h"
+#include "settings/Setting.h"
 #include "remote/AutopSetting.h"
 #include "remote/XmlBrowser.h"
 #include "schedule/CardSchedule.h"

@@ -23,11 +23,13 @@ PS_EXPORT int GetBalanceData_Thread(void* arg);
 
 namespace ps {
 
+// Room for a balance query URL, terminator included: the size of g_szLastUrl.
 constexpr size_t kBalanceUrlSize = sizeof(g_szLastUrl);
 
-// The query URL of a server (host or host:port, nothing else) and a PIN (percent-encoded),
-// each read within its width. -1, after one error line naming `operation`, for another
-// server or a URL that does not fit.
+// The query URL of a server (host, port and path as they go into the URL) and a PIN
+// (percent-encoded), each read within its width. -1, after one error line naming
+// `operation`, for a server holding '@', '?', '#', white space or a control character, or a
+// URL that does not fit.
 int BalanceQueryUrl(const char* server, size_t server_width, const char* pin, size_t pin_width,
                     char (&url)[kBalanceUrlSize], const char* operation);
 

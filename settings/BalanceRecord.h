@@ -5,6 +5,7 @@
 
 #include "platform/types.h"
 
+// What CPhoneSetting::GetBalance asks with (server, PIN) and answers (the balance).
 typedef struct BALANCE_STR {
   int32_t balance;  // out: the balance as last fetched
   char server[64];  // in: the balance server's host (port, path) as it goes into the URL

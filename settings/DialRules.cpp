@@ -3,7 +3,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "frame/Setting.h"
+#include "settings/Setting.h"
 #include "platform/runtime.h"
 #include "platform/store_lists.h"
 

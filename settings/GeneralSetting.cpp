@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 #include "frame/LayoutChecks.h"
-#include "frame/Setting.h"
+#include "settings/Setting.h"
 #include "platform/runtime.h"
 #include "platform/store.h"
 #include "platform/store_lists.h"

@@ -3,7 +3,7 @@
 #ifndef SETTINGS_TABLES_GENERAL_TABLES_H
 #define SETTINGS_TABLES_GENERAL_TABLES_H
 
-#include "frame/Setting.h"
+#include "settings/Setting.h"
 #include "settings/tables/Binding.h"
 
 namespace ps::tables::general {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "frame/AutoLockUnlockMutex.h"
-#include "frame/Setting.h"
+#include "settings/Setting.h"
 #include "remote/AutopSetting.h"
 #include "remote/DownloadTask.h"
 #include "remote/XmlBrowser.h"

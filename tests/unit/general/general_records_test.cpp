@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/Setting.h"
+#include "settings/Setting.h"
 #include "host/phonehost.h"
 #include "platform/store.h"
 #include "tests/support/HostFixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/Setting.h"
+#include "settings/Setting.h"
 #include "host/record_list.h"
 #include "host/phonehost.h"
 #include "platform/runtime.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/Setting.h"
+#include "settings/Setting.h"
 #include "host/keys/keys.h"
 #include "platform/runtime.h"
 #include "platform/store_lists.h"

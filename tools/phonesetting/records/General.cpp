@@ -2,7 +2,7 @@
 // date display, key volume, the single flags and the XML addresses.
 #include <cstdint>
 
-#include "frame/Setting.h"
+#include "settings/Setting.h"
 #include "settings/tables/GeneralTables.h"
 #include "tools/phonesetting/records/Records.h"
 

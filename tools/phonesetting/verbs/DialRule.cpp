@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/Text.h"
-#include "frame/Setting.h"
+#include "settings/Setting.h"
 #include "platform/runtime.h"
 #include "host/keys/keys.h"
 #include "host/record_list.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/Setting.h"
+#include "settings/Setting.h"
 #include "tools/phonesetting/command/Command.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "frame/Setting.h"
+#include "settings/Setting.h"
 #include "host/phonehost.h"
 #include "host/record_list.h"
 #include "platform/store.h"

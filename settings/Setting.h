@@ -1,7 +1,7 @@
 // CSetting: the version banner and the host's control callback; the general settings and dial
 // rules are members too.
-#ifndef FRAME_SETTING_H
-#define FRAME_SETTING_H
+#ifndef SETTINGS_SETTING_H
+#define SETTINGS_SETTING_H
 
 #include "frame/Export.h"
 #include "settings/GeneralSetting.h"
