@@ -188,7 +188,7 @@ TEST(WatchBehind, AWatcherThatFallsBehindSaysHowManyItMissed) {
     seen = watcher.ReadSome();
   EXPECT_GT(accounted().second, 0) << "no notice was missed; the test did not stall the watcher";
   EXPECT_EQ(kSets + 1, accounted().first + accounted().second);
-  EXPECT_NE(std::string::npos, seen.find(" notices: this watcher fell behind\n"));
+  EXPECT_NE(std::string::npos, seen.find(": this watcher fell behind\n"));  // "1 notice" too
 }
 
 INSTANTIATE_TEST_SUITE_P(TextAndJson, WatchStoreTest, ::testing::Bool(),
