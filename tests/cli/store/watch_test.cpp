@@ -174,7 +174,8 @@ TEST(WatchBehind, AWatcherThatFallsBehindSaysHowManyItMissed) {
   std::string seen;
   auto accounted = [&seen]() {
     long shown = 0, missed = 0;
-    std::istringstream text(seen);
+    // Whole lines only: a line still arriving is counted once it has ended.
+    std::istringstream text(seen.substr(0, seen.rfind('\n') + 1));
     for (std::string line; std::getline(text, line);) {
       if (line.rfind("set 5 1 ", 0) == 0) ++shown;
       if (line.rfind("missed ", 0) == 0) missed += std::stol(line.substr(7));
