@@ -128,18 +128,6 @@ std::string FieldOfMessage(const std::string& message, const std::vector<Leaf>& 
 
 }  // namespace
 
-std::set<std::pair<int, int>> SecretItems() {
-  std::set<std::pair<int, int>> items;
-  for (const Command& command : Commands()) {
-    const RecordDescription* record = RecordOf(command);
-    if (record == nullptr) continue;
-    const int first = record->indices.indexed() ? record->indices.ranges.front().first : 0;
-    for (const ItemRead& read : ReadsOf(*record, first))
-      if (IsSecretField(*record, read.field)) items.emplace(read.section, read.item);
-  }
-  return items;
-}
-
 ToolOutput Console::Tool(const std::vector<std::string>& words) {
   std::lock_guard<std::recursive_mutex> lock(tool_mutex_);
   char* out_text = nullptr;

@@ -6,7 +6,6 @@
 
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -67,10 +66,6 @@ class Console {
   std::string at_;
   std::recursive_mutex tool_mutex_;
 };
-
-// The store items behind the records' secret fields (those `show` masks unless --reveal), as
-// (section, item).
-std::set<std::pair<int, int>> SecretItems();
 
 // The week of a relay from today's 00:00 as an SVG grid, a cell an hour, from the relay engine's
 // own decision on the rules a reload would load (schedule/RelayDecision.h). "" with *error

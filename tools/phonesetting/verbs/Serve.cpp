@@ -7,13 +7,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <set>
 #include <thread>
 #include <utility>
 
 #include "common/ObjectDirectory.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/http/HttpServer.h"
+#include "tools/phonesetting/records/Records.h"
 #include "tools/phonesetting/serve/Console.h"
 
 namespace {
@@ -94,10 +94,7 @@ int RunServe(cli::Context& context, const cli::Args& given) {
   }
   cli::Console pages(&guard, &events, context.at);
   console = &pages;
-  const std::set<std::pair<int, int>> secrets = cli::SecretItems();
-  if (!events.Start([&secrets](int section, int item) {
-        return secrets.count({section, item}) != 0;
-      })) {
+  if (!events.Start([](int section, int item) { return cli::IsSecretItem(section, item); })) {
     calls->close(server);
     return cli::Failed(context, "cannot listen to the store's changes");
   }
