@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,8 +100,17 @@ TEST(RawSecrets, OnATerminalTheSecretIsAskedForAndNotEchoed) {
       typed = write(master, "hidden-pw\r", 10) == 10;
     }
   }
+  // A tool still waiting for its line fails this test instead of hanging the suite.
   int status = 0;
-  waitpid(child, &status, 0);
+  pid_t reaped = 0;
+  for (int tries = 0; tries < 100 && (reaped = waitpid(child, &status, WNOHANG)) == 0; ++tries) {
+    usleep(100000);
+  }
+  if (reaped == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    ADD_FAILURE() << "the tool was still running: " << screen;
+  }
   close(master);
   EXPECT_TRUE(typed) << screen;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;

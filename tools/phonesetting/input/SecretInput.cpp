@@ -16,13 +16,15 @@ bool ReadLine(const std::string& field, std::string* line) {
   termios saved{};
   bool quiet = false;
   if (terminal) {
-    std::fprintf(stderr, "%s: ", field.c_str());
-    std::fflush(stderr);
+    // Echo goes off before the prompt shows: what is typed once it shows is neither echoed
+    // nor flushed away with what was typed ahead of it.
     if (tcgetattr(STDIN_FILENO, &saved) == 0) {
       termios silent = saved;
       silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
       quiet = tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent) == 0;
     }
+    std::fprintf(stderr, "%s: ", field.c_str());
+    std::fflush(stderr);
   }
   const bool read = static_cast<bool>(std::getline(std::cin, *line));
   if (quiet) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
