@@ -178,7 +178,9 @@ TEST_F(ToolTest, WatchShowsTheBroadcastOfAnAccountChange) {
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   while (seen.find("message=1 param1=0") == std::string::npos &&
          std::chrono::steady_clock::now() < deadline) {
-    ASSERT_EQ(Run({"account", "set", "0", "text_2=watched"}).exit_code, 0);
+    const int set_exit = Run({"account", "set", "0", "text_2=watched"}).exit_code;
+    EXPECT_EQ(set_exit, 0);
+    if (set_exit != 0) break;  // the watcher is still stopped below
     char buffer[512];
     ssize_t n;
     while ((n = read(out[0], buffer, sizeof(buffer))) > 0) seen.append(buffer, n);

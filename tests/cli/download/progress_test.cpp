@@ -104,6 +104,8 @@ TEST_F(ProgressTest, OnATerminalABarWithTotalPercentRateAndTimeLeft) {
     if (n <= 0) break;
     screen.append(buffer, static_cast<size_t>(n));
   }
+  // A bar that never showed still lets the download end, so the test fails instead of hanging.
+  if (!released) server_.Release("b");
   int status = 0;
   waitpid(child, &status, 0);
   close(master);
