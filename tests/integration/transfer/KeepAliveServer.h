@@ -161,15 +161,18 @@ class KeepAliveServer {
   }
 
   // Waits until the client's side has taken every byte sent on `fd` (nothing left
-  // unacknowledged), so that "past N" means the bytes are there for the client to see.
+  // unacknowledged), so that "past N" means the bytes are there for the client to see. A
+  // client that does not read acknowledges late (a delayed ACK is 40 ms or more), so this is
+  // bounded by time, not by a count of tries.
   static bool Delivered(int fd) {
-    for (int i = 0; i < 100000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
       int unacknowledged = 0;
       if (ioctl(fd, SIOCOUTQ, &unacknowledged) != 0) return false;
       if (unacknowledged == 0) return true;
-      std::this_thread::yield();
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return false;
   }
 
   std::string RedirectBase() {
