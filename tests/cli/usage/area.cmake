@@ -9,5 +9,5 @@ if(NOT TARGET PkgConfig::HTTPLIB)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 target_link_libraries(${AREA} PRIVATE PkgConfig::HTTPLIB)
-# Across checkouts as well: the binary holds the page file's lock for its whole run.
+# Across checkouts as well: the binary holds a lock for the page file for its whole run.
 target_sources(${AREA} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/page_file/PageFileTurn.cpp)

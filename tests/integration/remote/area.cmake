@@ -9,5 +9,5 @@ set(AREA_LINKS_OBJECTS ON)
 list(APPEND AREA_LABELS threaded)
 cmake_language(EVAL CODE
   "cmake_language(DEFER CALL set_tests_properties [[${AREA}]] PROPERTIES RESOURCE_LOCK remote_xml_page_file)")
-# Across checkouts as well: the binary holds the page file's lock for its whole run.
+# Across checkouts as well: the binary holds a lock for the page file for its whole run.
 target_sources(${AREA} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/page_file/PageFileTurn.cpp)

@@ -1,6 +1,6 @@
 // The XML browser's page file is one path for the whole machine, so test binaries that fetch
 // or read pages take turns on it across checkouts too (ctest's resource lock covers one run
-// only): each holds a lock beside the file for its whole run.
+// only): each holds a lock for its whole run, named apart from the page file and its temporaries.
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 class PageFileTurn : public ::testing::Environment {
  public:
   void SetUp() override {
-    fd_ = open("/tmp/remote_xml_file.xml.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = open("/tmp/phonesetting-tests-page-file.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     ASSERT_GE(fd_, 0) << "cannot open the page file's lock";
     while (flock(fd_, LOCK_EX) != 0) {
       ASSERT_EQ(EINTR, errno) << "cannot take the page file's lock";
