@@ -14,6 +14,7 @@
 
 #include "bench/MallocCount.h"
 #include "bench/RatioReporter.h"
+#include "common/ScheduleText.h"
 #include "common/Text.h"
 #include "host/holidays.h"
 #include "host/phonehost.h"
@@ -24,7 +25,6 @@
 #include "platform/store_lists.h"
 #include "schedule/CardSchedule.h"
 #include "schedule/RelaySchedule.h"
-#include "schedule/ScheduleText.h"
 
 namespace {
 

@@ -38,21 +38,23 @@ install(FILES ${CMAKE_BINARY_DIR}/sdk/phonehost.pc DESTINATION lib/pkgconfig COM
 
 # The development host's API, in a tree of its own beside the library's (its headers name
 # the library's records as "platform/...").
-install(FILES
-  ${CMAKE_SOURCE_DIR}/host/phonehost.h ${CMAKE_SOURCE_DIR}/host/bus.h
-  ${CMAKE_SOURCE_DIR}/host/call_journal.h ${CMAKE_SOURCE_DIR}/host/devctrl.h
-  ${CMAKE_SOURCE_DIR}/host/pjlib.h ${CMAKE_SOURCE_DIR}/host/reset.h
-  ${CMAKE_SOURCE_DIR}/host/runtime.h ${CMAKE_SOURCE_DIR}/host/store.h
-  ${CMAKE_SOURCE_DIR}/host/transfer.h ${CMAKE_SOURCE_DIR}/host/xml_pages.h
-  ${CMAKE_SOURCE_DIR}/host/record_list.h ${CMAKE_SOURCE_DIR}/host/doorkeys.h
-  ${CMAKE_SOURCE_DIR}/host/schedules.h ${CMAKE_SOURCE_DIR}/host/holidays.h
-  DESTINATION include/phonehost/host COMPONENT host)
+set(PS_HOST_PUBLIC_HEADERS
+  host/phonehost.h host/bus.h host/call_journal.h host/devctrl.h host/pjlib.h host/reset.h
+  host/runtime.h host/store.h host/transfer.h host/xml_pages.h host/record_list.h
+  host/doorkeys.h host/schedules.h host/holidays.h host/confirmed_apply.h)
+foreach(header ${PS_HOST_PUBLIC_HEADERS})
+  install(FILES ${CMAKE_SOURCE_DIR}/${header} DESTINATION include/phonehost/host COMPONENT host)
+endforeach()
 
 # The public headers, one a line, for the API reference and the interface dump
 # (scripts/api-reference, scripts/abi-dump): new headers join them through the build's glob.
 string(REPLACE ";" "\n" PS_PUBLIC_HEADER_LINES "${PS_PUBLIC_HEADERS}")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/sdk/public_headers.txt
      CONTENT "${PS_PUBLIC_HEADER_LINES}\n")
+# The host's, likewise, for the check of the tool's includes (scripts/check-tool-includes).
+string(REPLACE ";" "\n" PS_HOST_PUBLIC_HEADER_LINES "${PS_HOST_PUBLIC_HEADERS}")
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/sdk/host_public_headers.txt
+     CONTENT "${PS_HOST_PUBLIC_HEADER_LINES}\n")
 
 # A cross build cannot run the tool natively to write its manual page and completion: it runs
 # it under the emulator instead, so that the device's tool package carries them too.

@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/ScheduleText.h"
 #include "fuzz/FuzzField.h"
-#include "schedule/ScheduleText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzField<64> field(data, size);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ScheduleText.h"
 #include "fuzz/FuzzField.h"
-#include "schedule/ScheduleText.h"
 
 namespace text = ps::schedule_text;
 

@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include "common/ScheduleText.h"
 #include "fuzz/FuzzField.h"
-#include "schedule/ScheduleText.h"
 
 namespace text = ps::schedule_text;
 

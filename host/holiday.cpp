@@ -3,17 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "common/Calendar.h"
 #include "common/Text.h"
 #include "host/holidays.h"
 #include "host/journal.h"
 #include "host/phonehost.h"
-#include "host/runtime/calendar.h"
 #include "host/runtime/internal.h"
 #include "platform/holiday.h"
 #include "platform/runtime.h"
 
 namespace phonehost {
 namespace {
+
+namespace calendar = ps::calendar;
 
 constexpr const char* kHolidayKind = "holiday";
 

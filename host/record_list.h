@@ -78,6 +78,9 @@ struct ListRow {
 
 // Registered kinds, by store kind; null when unknown.
 const ListKind* FindListKind(const std::string& store_kind);
+// The columns every dial-now list has: each path's list is this kind under a store kind of its
+// own ("dialnow:<place>"), so FindListKind does not name it; for a view that describes them.
+const ListKind& DialNowColumns();
 // Index of the column named `name`, -1 when there is none.
 int ColumnIndex(const ListKind& kind, const std::string& name);
 

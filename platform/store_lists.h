@@ -17,6 +17,7 @@ extern "C" {
 SCHEDULE_LIST_NODE_T* cfg_get_schedule_list_by_source(int source);
 void cfg_destroy_schedule_list(SCHEDULE_LIST_NODE_T* head);
 
+// The card schedules (the release keeps the host's spelling).
 CARD_SCHEDULE_T* cfg_get_cardschedule_list(void);
 void cfg_destory_cardschedule_list(CARD_SCHEDULE_T* head);
 

@@ -8,12 +8,12 @@
 #include <new>
 #include <string>
 
+#include "common/UrlText.h"
 #include "frame/AutoLockUnlockMutex.h"
 #include "frame/LayoutChecks.h"
 #include "frame/Singleton.h"
-#include "common/UrlText.h"
 #include "platform/urlcheck.h"
-#include "remote/DownloadCache.h"
+#include "remote/DownloadCacheDecision.h"
 #include "remote/PjWorker.h"
 
 // The layouts of the records this module shares with its callers and the transfer

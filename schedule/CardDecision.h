@@ -6,10 +6,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "common/ScheduleText.h"
 #include "common/Text.h"
 #include "platform/runtime.h"
 #include "platform/store_records.h"
-#include "schedule/ScheduleText.h"
 
 namespace ps {
 namespace card_decision {

@@ -3,14 +3,14 @@
 
 #include <string.h>
 
+#include "common/LocalTime.h"
+#include "common/ScheduleText.h"
 #include "common/Text.h"
 #include "frame/LayoutChecks.h"
 #include "frame/Singleton.h"
 #include "platform/runtime.h"
 #include "platform/store_lists.h"
 #include "schedule/CardDecision.h"
-#include "schedule/LocalTime.h"
-#include "schedule/ScheduleText.h"
 
 // The layouts of the records this module shares with the store and its callers. The store
 // and the callers may append to a door key; what the library reads is fixed.

@@ -10,11 +10,11 @@
 
 #include <vector>
 
+#include "common/ScheduleText.h"
 #include "common/Text.h"
 #include "platform/runtime.h"
 #include "platform/store_records.h"
 #include "schedule/RelaySchedule.h"
-#include "schedule/ScheduleText.h"
 
 namespace ps {
 namespace relay_decision {

@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include "common/LocalTime.h"
+#include "common/ScheduleText.h"
 #include "common/Text.h"
 #include "frame/LayoutChecks.h"
 #include "frame/Singleton.h"
@@ -11,9 +13,7 @@
 #include "platform/runtime.h"
 #include "platform/store.h"
 #include "platform/store_lists.h"
-#include "schedule/LocalTime.h"
 #include "schedule/RelayDecision.h"
-#include "schedule/ScheduleText.h"
 
 // The layouts of the records this module shares with the store and its callers; the
 // fields ahead of a list node's link do not depend on the pointer width.

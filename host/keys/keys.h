@@ -19,9 +19,6 @@ const ListKind& KeyTypeKind(KeyTypeList list);
 // The dial menu's entries 0..7 ("dial_menu": index and text), with the same fallback to the
 // shipped menu (host/data/dial_menu.txt).
 const ListKind& DialMenuKind();
-// The columns every dial-now list has (each path's list is this kind under its own store kind),
-// for a view that describes them.
-const ListKind& DialNowColumns();
 
 // Where the dial-now list named by `path` lives: its path below the store's home, which
 // names the list's rows ("dialnow:<place>"). "" for a path that is not absolute or holds an

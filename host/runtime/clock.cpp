@@ -6,15 +6,17 @@
 #include <mutex>
 #include <string>
 
+#include "common/Calendar.h"
 #include "common/Text.h"
 #include "host/journal.h"
 #include "host/phonehost.h"
-#include "host/runtime/calendar.h"
 #include "host/runtime/internal.h"
 #include "platform/runtime.h"
 
 namespace phonehost {
 namespace {
+
+namespace calendar = ps::calendar;
 
 std::mutex g_time_mutex;
 // Set and cleared under g_time_mutex; read without it, so that the real clock takes no lock.

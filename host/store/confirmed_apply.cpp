@@ -2,7 +2,7 @@
 // data directory (written whole, then renamed into place) until a confirm drops it or a
 // rollback puts it back. Every step is redone safely: a process killed anywhere leaves
 // either no pending apply, or one that a later confirm, rollback or store open completes.
-#include "host/store/confirmed_apply.h"
+#include "host/confirmed_apply.h"
 
 #include <errno.h>
 #include <fcntl.h>

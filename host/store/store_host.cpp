@@ -14,10 +14,10 @@
 #include <set>
 #include <vector>
 
+#include "host/confirmed_apply.h"
 #include "host/phonehost.h"
 #include "host/runtime/internal.h"
 #include "host/store/active_store.h"
-#include "host/store/confirmed_apply.h"
 #include "host/store/failures.h"
 #include "platform/runtime.h"
 

@@ -213,6 +213,13 @@ TEST_F(HelpTest, DescribeListsEveryFieldWithItsItemAndDefault) {
   EXPECT_NE(Run({"help", "cardschedule"}).out.find(r.out.substr(r.out.find("\nwords"))),
             std::string::npos);
 
+  // A credentials record is a record verb too, one that takes no reset: its example list
+  // offers none, and a reset is refused.
+  r = Run({"describe", "pppoe"});
+  ASSERT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ(ReferenceText("tests/cli/usage/expected/describe_pppoe.txt", r.out), r.out);
+  EXPECT_EQ(2, Run({"pppoe", "reset", "text_16"}).exit_code);
+
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"describe"}, {"describe", "relay"}, {"describe", "nosuch"},
            {"describe", "account", "0"}, {"--json", "describe", "account"}}) {

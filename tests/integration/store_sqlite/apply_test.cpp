@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
+#include "host/confirmed_apply.h"
 #include "host/phonehost.h"
-#include "host/store/confirmed_apply.h"
 #include "platform/store.h"
 #include "tests/integration/store_sqlite/child_process.h"
 

@@ -13,6 +13,8 @@ enum Exit { kDone = 0, kFailed = 1, kBadUsage = 2 };
 
 struct Command;
 struct JsonList;
+struct ListDescription;
+struct RecordDescription;
 
 struct Context {
   const Command* command = nullptr;  // the row being run
@@ -68,6 +70,11 @@ struct Command {
   Run run;              // gets the words after the verb
   const void* data;     // the row's own data (e.g. its record description), or null
   const VerbInfo* info = nullptr;  // its help, JSON forms and samples, when it declares them
+  // Declared by the record and list registrations, so that describe, the help and the console
+  // know a record verb (and whether it takes reset) or a list verb without reading its usage.
+  const RecordDescription* record = nullptr;
+  bool resets = false;
+  const ListDescription* list = nullptr;
 };
 
 // Adds a row to the table; used through PS_CLI_VERB, PS_CLI_RECORD or PS_CLI_LIST.

@@ -222,8 +222,10 @@ ListRegistrar::ListRegistrar(const ListDescription* list) {
   // Every list's `list` is its JSON array; its help adds what the row tells.
   static std::deque<VerbInfo> infos;
   infos.push_back({list->details, list->examples, {{"list", 1, JsonForm::kList, false}}});
-  Registrar registrar(
-      {list->name, usages.back().c_str(), list->summary, RunListVerb, list, &infos.back()});
+  Command row = {list->name, usages.back().c_str(), list->summary, RunListVerb, list,
+                 &infos.back()};
+  row.list = list;
+  Registrar registrar(row);
 }
 
 }  // namespace cli

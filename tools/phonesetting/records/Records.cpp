@@ -410,8 +410,11 @@ int RunRecord(Context& context, const Args& args) {
 RecordRegistrar::RecordRegistrar(const RecordDescription* record) {
   static std::deque<std::string> usages;  // the table keeps pointers into these texts
   usages.push_back(UsageWords(*record));
-  Registrar registrar(
-      {record->name, usages.back().c_str(), record->summary, RunRecord, record, &kRecordVerb});
+  Command row = {record->name, usages.back().c_str(), record->summary, RunRecord, record,
+                 &kRecordVerb};
+  row.record = record;
+  row.resets = record->set != nullptr;
+  Registrar registrar(row);
 }
 
 }  // namespace cli

@@ -131,8 +131,11 @@ SecretRecordRegistrar::SecretRecordRegistrar(const SecretRecordDescription* desc
   MarkSecrets(description->record, description->secrets);
   usages.push_back(std::string("show [--reveal]") +
                    (description->record.set ? " | set FIELD=VALUE..." : ""));
-  Registrar registrar({description->record.name, usages.back().c_str(),
-                       description->record.summary, RunSecretRecord, description, &kRecordVerb});
+  // Its verb takes no reset: the record's getter and setter are its only calls.
+  Command row = {description->record.name, usages.back().c_str(), description->record.summary,
+                 RunSecretRecord, description, &kRecordVerb};
+  row.record = &description->record;
+  Registrar registrar(row);
 }
 
 }  // namespace cli

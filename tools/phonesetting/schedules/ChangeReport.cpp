@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <set>
 
+#include "common/Calendar.h"
+#include "common/LocalTime.h"
 #include "common/Text.h"
 #include "host/holidays.h"
-#include "host/runtime/calendar.h"
-#include "schedule/LocalTime.h"
 #include "tools/phonesetting/output/Json.h"
 
 namespace cli {
@@ -18,7 +18,7 @@ Holidays ReadHolidays() {
   std::set<int32_t> days;
   for (const std::string& date : phonehost::ListHolidays()) {
     int year = 0, month = 0, day = 0;
-    if (phonehost::calendar::ParseDate(date, &year, &month, &day))
+    if (ps::calendar::ParseDate(date, &year, &month, &day))
       days.insert(ps::text::YearMonthDay(year, month, day));
   }
   return Holidays(std::move(days));

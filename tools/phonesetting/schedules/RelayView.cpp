@@ -3,9 +3,9 @@
 
 #include <cctype>
 
+#include "common/ScheduleText.h"
 #include "platform/store.h"
 #include "platform/store_lists.h"
-#include "schedule/ScheduleText.h"
 
 namespace cli {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "host/runtime/calendar.h"
+#include "common/Calendar.h"
+#include "common/ScheduleText.h"
 #include "platform/store_records.h"
-#include "schedule/ScheduleText.h"
 
 namespace cli {
 namespace {
@@ -39,7 +39,7 @@ bool IsWindow(const std::string& value, int* start, int* end) {
 
 bool IsCalendarDate(int yyyymmdd) {
   const int year = yyyymmdd / 10000, month = yyyymmdd / 100 % 100, day = yyyymmdd % 100;
-  return year >= 1900 && day >= 1 && day <= phonehost::calendar::DaysInMonth(year, month);
+  return year >= 1900 && day >= 1 && day <= ps::calendar::DaysInMonth(year, month);
 }
 
 // "YYYYMMDD-YYYYMMDD" of two calendar dates, over the whole text.
@@ -52,7 +52,7 @@ bool IsDateRange(const std::string& value) {
 
 bool IsCardDate(const std::string& value) {
   int year = 0, month = 0, day = 0;
-  return phonehost::calendar::ParseDate(value, &year, &month, &day);
+  return ps::calendar::ParseDate(value, &year, &month, &day);
 }
 
 bool IsWeekDays(const std::string& value) {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <tuple>
 
+#include "common/Calendar.h"
+#include "common/ScheduleText.h"
 #include "common/Text.h"
-#include "host/runtime/calendar.h"
 #include "schedule/CardDecision.h"
-#include "schedule/ScheduleText.h"
 
 namespace cli {
 
@@ -34,14 +34,14 @@ PARSED_TIME_T TimeOf(const Moment& moment) {
   time.day = moment.day;
   time.hour = moment.minute / 60;
   time.minute = moment.minute % 60;
-  time.week_day = phonehost::calendar::WeekDay(moment.year, moment.month, moment.day);
+  time.week_day = ps::calendar::WeekDay(moment.year, moment.month, moment.day);
   return time;
 }
 
 Moment NextDay(const Moment& moment) {
   Moment next = moment;
   next.minute = 0;
-  if (++next.day > phonehost::calendar::DaysInMonth(next.year, next.month)) {
+  if (++next.day > ps::calendar::DaysInMonth(next.year, next.month)) {
     next.day = 1;
     if (++next.month > 12) {
       next.month = 1;
@@ -61,7 +61,7 @@ std::string MomentText(const Moment& moment) {
 const char* WeekdayName(const Moment& moment) {
   static const char* const kNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                        "Thursday", "Friday", "Saturday"};
-  return kNames[phonehost::calendar::WeekDay(moment.year, moment.month, moment.day)];
+  return kNames[ps::calendar::WeekDay(moment.year, moment.month, moment.day)];
 }
 
 bool Holidays::On(const Moment& moment) const {

@@ -11,8 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include "host/confirmed_apply.h"
 #include "host/phonehost.h"
-#include "host/store/confirmed_apply.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/records/Records.h"
 #include "tools/phonesetting/serve/Assets.h"

@@ -1,5 +1,5 @@
 // confirm, rollback and `save SECTION --confirm SECONDS`: a save that the store puts back by
-// itself unless it is confirmed in time (host/store/confirmed_apply.h).
+// itself unless it is confirmed in time (host/confirmed_apply.h).
 #include "tools/phonesetting/verbs/Apply.h"
 
 #include <fcntl.h>
@@ -13,8 +13,8 @@
 #include <csignal>
 #include <thread>
 
+#include "host/confirmed_apply.h"
 #include "host/phonehost.h"
-#include "host/store/confirmed_apply.h"
 
 namespace cli {
 

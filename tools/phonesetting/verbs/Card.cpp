@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/LocalTime.h"
 #include "common/Text.h"
 #include "host/schedules.h"
 #include "platform/runtime.h"
@@ -13,10 +14,9 @@
 #include "platform/store_records.h"
 #include "schedule/CardDecision.h"
 #include "schedule/CardSchedule.h"
-#include "schedule/LocalTime.h"
 #include "tools/phonesetting/command/Command.h"
-#include "tools/phonesetting/records/DoorKeys.h"
 #include "tools/phonesetting/output/Json.h"
+#include "tools/phonesetting/records/DoorKeys.h"
 #include "tools/phonesetting/schedules/ChangeReport.h"
 #include "tools/phonesetting/schedules/ScheduleRules.h"
 #include "tools/phonesetting/schedules/ScheduleTimes.h"

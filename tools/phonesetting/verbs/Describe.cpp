@@ -3,7 +3,6 @@
 #include "tools/phonesetting/verbs/Describe.h"
 
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,12 +38,7 @@ std::string Shown(const ItemRead& read) {
 
 }  // namespace
 
-const RecordDescription* RecordOf(const Command& command) {
-  // The record table registers its verbs with their description as the row's data and a
-  // usage that starts with "show"; the list verbs' usage starts with "list".
-  if (command.data == nullptr || std::strncmp(command.usage, "show", 4) != 0) return nullptr;
-  return static_cast<const RecordDescription*>(command.data);
-}
+const RecordDescription* RecordOf(const Command& command) { return command.record; }
 
 std::vector<std::string> FieldNames(const RecordDescription& record) {
   std::vector<Leaf> leaves;
@@ -128,7 +122,7 @@ void PrintRecordFields(FILE* out, const RecordDescription& record) {
   // the first one that reads a store item of its own (else a reset changes nothing), where
   // the verb takes a reset at all.
   const Command* verb = FindCommand(record.name);
-  const bool resets = verb != nullptr && std::strstr(verb->usage, "reset") != nullptr;
+  const bool resets = verb != nullptr && verb->resets;
   for (const Leaf& leaf : leaves) {
     if (record.set == nullptr || !leaf.field->writable) continue;
     std::fprintf(out, "  phonesetting %s set%s %s=%s\n", record.name, index.c_str(),
@@ -147,10 +141,7 @@ void PrintRecordFields(FILE* out, const RecordDescription& record) {
   std::fprintf(out, "  phonesetting --json %s show%s\n", record.name, index.c_str());
 }
 
-const ListDescription* ListOf(const Command& command) {
-  if (command.data == nullptr || std::strncmp(command.usage, "list", 4) != 0) return nullptr;
-  return static_cast<const ListDescription*>(command.data);
-}
+const ListDescription* ListOf(const Command& command) { return command.list; }
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "common/Text.h"
 #include "settings/Setting.h"
 #include "platform/runtime.h"
-#include "host/keys/keys.h"
 #include "host/record_list.h"
 #include "platform/store_lists.h"
 #include "tools/phonesetting/command/Command.h"

@@ -22,7 +22,7 @@
 #include "host/transfer.h"
 #include "platform/runtime.h"
 #include "platform/urlcheck.h"
-#include "remote/DownloadCache.h"
+#include "remote/DownloadCacheDecision.h"
 #include "remote/DownloadTask.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Json.h"

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/Calendar.h"
 #include "host/holidays.h"
-#include "host/runtime/calendar.h"
 #include "tools/phonesetting/command/Command.h"
 #include "tools/phonesetting/output/Json.h"
 
@@ -28,7 +28,7 @@ int RunHoliday(cli::Context& context, const cli::Args& args) {
     return cli::BadUsage(context, kUsage);
   const std::string& date = args[1];
   int year = 0, month = 0, day = 0;
-  if (!phonehost::calendar::ParseDate(date, &year, &month, &day))
+  if (!ps::calendar::ParseDate(date, &year, &month, &day))
     return cli::BadUsage(context, "\"" + date + "\" is not a calendar date (YYYY-MM-DD)");
   if (args[0] == "add") {
     if (phonehost::AddHoliday(date) != 0) return cli::Failed(context, date + " was not stored");

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "common/LocalTime.h"
 #include "host/phonehost.h"
 #include "platform/runtime.h"
 #include "platform/store.h"
-#include "schedule/LocalTime.h"
 #include "schedule/RelayDecision.h"
 #include "schedule/RelaySchedule.h"
 #include "tools/phonesetting/command/Command.h"

@@ -1,6 +1,6 @@
-// The local time as the schedule checks read it.
-#ifndef SCHEDULE_LOCALTIME_H
-#define SCHEDULE_LOCALTIME_H
+// The local time as the schedule checks read it; the tool reads it so too, to decide as they do.
+#ifndef COMMON_LOCALTIME_H
+#define COMMON_LOCALTIME_H
 
 #include <string.h>
 

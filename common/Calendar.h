@@ -1,10 +1,11 @@
-// Civil-calendar arithmetic shared by the fixed clock and the holiday calendar.
-#ifndef HOST_RUNTIME_CALENDAR_H
-#define HOST_RUNTIME_CALENDAR_H
+// Civil-calendar arithmetic shared by the host (its fixed clock and holiday calendar) and the
+// tool (dates it reads and the days it walks), so that both count days alike.
+#ifndef COMMON_CALENDAR_H
+#define COMMON_CALENDAR_H
 
 #include <string>
 
-namespace phonehost {
+namespace ps {
 namespace calendar {
 
 inline bool IsLeapYear(int year) {
@@ -65,6 +66,6 @@ inline bool ParseDate(const std::string& text, int* year, int* month, int* day) 
 }
 
 }  // namespace calendar
-}  // namespace phonehost
+}  // namespace ps
 
 #endif

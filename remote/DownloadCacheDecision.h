@@ -1,8 +1,8 @@
 // What the held downloads take of the cache, counted in one place: the task manager's clean-up
 // evicts by these counts, and tools that show the cache (phonesetting's `download limits`)
 // count with the very same code.
-#ifndef REMOTE_DOWNLOADCACHE_H
-#define REMOTE_DOWNLOADCACHE_H
+#ifndef REMOTE_DOWNLOADCACHEDECISION_H
+#define REMOTE_DOWNLOADCACHEDECISION_H
 
 #include "platform/runtime.h"
 #include "remote/DownloadTask.h"

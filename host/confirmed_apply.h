@@ -1,8 +1,8 @@
 // Apply with confirm: a save that puts the section's previous saved state back by itself unless
 // it is confirmed in time, also across a crash or a power cycle (the pending apply is a file
 // of the data directory, and a store opened after the deadline rolls back first).
-#ifndef HOST_STORE_CONFIRMED_APPLY_H
-#define HOST_STORE_CONFIRMED_APPLY_H
+#ifndef HOST_CONFIRMED_APPLY_H
+#define HOST_CONFIRMED_APPLY_H
 
 #include <string>
 #include <vector>

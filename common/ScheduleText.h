@@ -1,8 +1,8 @@
 // Parsers for the texts that schedule rules hold: daily windows, date ranges, weekday lists,
 // schedule-id lists and card dates and times. Header-only and allocation-free, so that the
 // engine's checks, the tool's input checks and the fuzz targets share one reading.
-#ifndef SCHEDULE_SCHEDULETEXT_H
-#define SCHEDULE_SCHEDULETEXT_H
+#ifndef COMMON_SCHEDULETEXT_H
+#define COMMON_SCHEDULETEXT_H
 
 #include <stddef.h>
 #include <stdint.h>
