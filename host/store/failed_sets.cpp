@@ -248,7 +248,8 @@ void FailedSets::Forget(int section, int item) {
       return;
     }
     const uint32_t count = Load(table_->count);
-    for (uint32_t i = 0; i < count; ++i) Store(table_->slots[i].state, static_cast<uint32_t>(kFree));
+    for (uint32_t i = 0; i < count; ++i)
+      Store(table_->slots[i].state, static_cast<uint32_t>(kFree));
     Store(table_->overflow, 0u);
     Store(table_->count, 0u);
     return;

@@ -1202,8 +1202,8 @@ class SqliteBackend : public StoreBackend {
   std::atomic<uint64_t> records_changes_{0};
   uint64_t* serial_ = nullptr;  // in the shared serial file
   std::atomic<bool> closed_{false};
-  bool rebuilt_ = false;               // live was rebuilt from saved once at least
-  std::function<void()> on_rebuilt_;   // clears the failed sets' marks; under mutex_
+  bool rebuilt_ = false;              // live was rebuilt from saved once at least
+  std::function<void()> on_rebuilt_;  // clears the failed sets' marks; under mutex_
   std::mutex version_mutex_;
   // Per serial slot: the serial last seen and the cache version it was given.
   struct SerialSeen {
