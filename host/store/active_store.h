@@ -18,7 +18,7 @@ struct ActiveStore {
   std::unique_ptr<StoreBackend> backend;
   FactoryDefaults defaults;  // never changes after the switch: read without a lock
   std::string data_dir;      // "" for the in-memory store
-  FailedSets failed_sets;    // this process's failed sets, which hold their section's saves
+  FailedSets failed_sets;    // the failed sets that hold their sections' saves
 };
 
 // The store in use; null until the first call of Current(). Constant-initialised, so it can

@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,6 +98,13 @@ class StoreBackend {
 
   // fsync-type calls made so far.
   virtual long SyncCount() const { return 0; }
+
+  // The file in which every process of this store shares its failed sets' marks; "" for a
+  // store of one process.
+  virtual std::string MarksFile() const { return ""; }
+  // Calls `hook` after every rebuild of live from saved (a new boot, damage), which voids the
+  // marks of the live it replaced; at once when that happened while opening. Set before use.
+  virtual void WhenLiveRebuilt(std::function<void()> hook) { (void)hook; }
 
   // A number that changes whenever the records may have changed, in this process or (for a
   // store kept in a file) in another, read without a system call, so that a caller can keep

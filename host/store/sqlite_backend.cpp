@@ -559,6 +559,14 @@ class SqliteBackend : public StoreBackend {
 
   long SyncCount() const override { return store::CountedSyncs(); }
 
+  std::string MarksFile() const override { return path_ + ".marks"; }
+
+  void WhenLiveRebuilt(std::function<void()> hook) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    on_rebuilt_ = std::move(hook);
+    if (rebuilt_ && on_rebuilt_) on_rebuilt_();
+  }
+
   // Every commit to the store file, of any process, bumps the file change counter in its
   // header (a rollback journal keeps it current); the page cache shows it to the mapping.
   bool RecordsStamp(uint64_t* stamp) override {
@@ -925,6 +933,8 @@ class SqliteBackend : public StoreBackend {
     BumpSerial();
     if (rc != SQLITE_DONE) return Refuse("rebuilding the live area of " + path_ + " failed: " +
                                          sqlite3_errstr(rc));
+    rebuilt_ = true;
+    if (on_rebuilt_) on_rebuilt_();
     return 0;
   }
 
@@ -1192,6 +1202,8 @@ class SqliteBackend : public StoreBackend {
   std::atomic<uint64_t> records_changes_{0};
   uint64_t* serial_ = nullptr;  // in the shared serial file
   std::atomic<bool> closed_{false};
+  bool rebuilt_ = false;              // live was rebuilt from saved once at least
+  std::function<void()> on_rebuilt_;  // clears the failed sets' marks; under mutex_
   std::mutex version_mutex_;
   // Per serial slot: the serial last seen and the cache version it was given.
   struct SerialSeen {

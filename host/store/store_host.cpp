@@ -102,6 +102,15 @@ std::string& OpenError() {
   return *error;
 }
 
+// A store kept in files shares its failed sets with its other processes; a rebuild of live
+// from saved voids them.
+void ShareFailedSets(ActiveStore* state) {
+  const std::string file = state->backend->MarksFile();
+  if (file.empty() || state->failed_sets.Share(file) != 0) return;
+  FailedSets* marks = &state->failed_sets;
+  state->backend->WhenLiveRebuilt([marks] { marks->Forget(-1); });
+}
+
 // Holding g_switch_mutex.
 void InstallLocked(std::unique_ptr<ActiveStore> next) {
   ActiveStore* old = g_current.exchange(next.release(), std::memory_order_acq_rel);
@@ -136,6 +145,7 @@ std::unique_ptr<ActiveStore> OpenFromEnvironment() {
   state->backend = std::move(backend);
   state->data_dir = dir;
   state->defaults.Load(DefaultFactoryFile());
+  ShareFailedSets(state.get());
   return state;
 }
 
@@ -162,6 +172,7 @@ int Install(std::unique_ptr<StoreBackend> backend, const std::string& data_dir,
     state->backend->Close();
     return -1;
   }
+  ShareFailedSets(state.get());
   std::lock_guard<std::mutex> lock(g_switch_mutex);
   InstallLocked(std::move(state));
   OpenError().clear();

@@ -289,3 +289,42 @@ TEST(StoreFaultSweep, ARecordWhoseSetFailedIsNotSavedAndTheToolSaysWhatToDo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record's first write fails in one run; a later, separate run that saves the section
+// is refused as well, and after a power cycle the old record answers whole.
+TEST(StoreFaultSweep, ARecordWhoseSetFailedIsNotSavedByAnotherRunEither) {
+#ifdef PS_CROSS_BUILD
+  GTEST_SKIP() << "the tool runs as a native process";
+#endif
+  const std::string refused =
+      "phonesetting: saving section 17 failed: section 17 not saved: setting item 16 failed"
+      " since its last save; set it again, or revert section 17\n";
+  const std::vector<std::vector<std::string>> saves = {{"save", "17"}, {"save"}};
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.size() == 1 ? "save" : "save 17");
+    TempDir home;
+    MakeBase(home.path());
+    const std::vector<std::string> args = {"phonesetting", "pppoe", "set", "text_16=user2",
+                                           "text_17=secret2"};
+    const ToolResult set = RunToolWith(home.path(), {}, "", [&] {
+      setenv("PS_FAULT", "write 1", 1);
+      std::vector<char*> words;
+      for (const std::string& arg : args) words.push_back(const_cast<char*>(arg.c_str()));
+      words.push_back(nullptr);
+      execv(PS_FAULT_LAUNCHER, words.data());
+    });
+    ASSERT_EQ(1, set.exit_code) << set.err;
+    const ToolResult later = RunTool(home.path(), save);
+    EXPECT_EQ(1, later.exit_code);
+    EXPECT_EQ(refused, later.err);
+    ASSERT_EQ(0, RunTool(home.path(), {"powercycle"}).exit_code);
+    EXPECT_EQ("user1\n", RunTool(home.path(), {"get", "17", "16"}).out);
+    EXPECT_EQ("secret1\n", RunTool(home.path(), {"get", "17", "17", "--reveal"}).out);
+    // The power cycle let go of the mark: the section saves again.
+    EXPECT_EQ(0, RunTool(home.path(), {"save", "17"}).exit_code);
+  }
+}
+
+}  // namespace

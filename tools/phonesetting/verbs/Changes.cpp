@@ -206,7 +206,8 @@ int SaveChangedSections(Context& context) {
   std::string names;
   for (int section : sections) {
     if (cfg_save(section) != 0)
-      return Failed(context, "saving section " + std::to_string(section) + " failed");
+      return Failed(context, "saving section " + std::to_string(section) + " failed: " +
+                                 phonehost::LatestStoreFailure());
     names += " " + std::to_string(section);
   }
   std::fprintf(context.out, "saved %s:%s\n",
