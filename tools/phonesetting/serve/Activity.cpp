@@ -61,9 +61,7 @@ HttpResponse Console::CardPage(const HttpRequest& request) {
       "value=\"" +
       Html(schedules) + "\"></label> <button type=\"submit\">check</button></form>" + result +
       "<p><a href=\"/list/cardschedule\">card schedules</a></p>";
-  HttpResponse response;
-  response.body = Page("Card and PIN check", body);
-  return response;
+  return Page("Card and PIN check", body);
 }
 
 HttpResponse Console::DownloadsPage(const HttpRequest& request) {
@@ -132,10 +130,7 @@ HttpResponse Console::DownloadsPage(const HttpRequest& request) {
       "<h2>Add a download</h2><form method=\"post\" class=\"record\"><label>URL <input "
       "name=\"url\" type=\"url\" required></label> <label>file <input name=\"path\" "
       "type=\"text\" required></label> <button type=\"submit\">download</button></form>";
-  HttpResponse response;
-  response.status = status;
-  response.body = Page("Downloads", body);
-  return response;
+  return Page("Downloads", body, status);
 }
 
 }  // namespace cli

@@ -230,19 +230,23 @@ std::string Console::ApplyBanner() {
          Button("/changes", "Roll back now", {{"action", "rollback"}}, "rollback") + "</div>";
 }
 
-std::string Console::Page(const std::string& title, const std::string& body,
-                          const std::string& follow) {
-  return "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + Html(title) +
-         " - phonesetting</title><link rel=\"stylesheet\" href=\"/static/console.css\">"
-         "<script src=\"/static/console.js\" defer></script></head><body" +
-         (follow.empty() ? "" : " data-follow=\"" + Html(follow) + "\"") +
-         ">"
-         "<nav><a href=\"/\">Settings</a> <a href=\"/changes\">Changes</a> "
-         "<a href=\"/relay/A\">Relays</a> <a href=\"/card\">Card check</a> "
-         "<a href=\"/downloads\">Downloads</a></nav>" +
-         ApplyBanner() + "<main><h1>" + Html(title) + "</h1>" + body +
-         "</main><aside><h2>Live</h2><p id=\"live-state\">connecting</p>"
-         "<ol id=\"feed\"></ol></aside></body></html>\n";
+HttpResponse Console::Page(const std::string& title, const std::string& body, int status,
+                           const std::string& follow) {
+  HttpResponse response;
+  response.status = status;
+  response.body =
+      "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + Html(title) +
+      " - phonesetting</title><link rel=\"stylesheet\" href=\"/static/console.css\">"
+      "<script src=\"/static/console.js\" defer></script></head><body" +
+      (follow.empty() ? "" : " data-follow=\"" + Html(follow) + "\"") +
+      ">"
+      "<nav><a href=\"/\">Settings</a> <a href=\"/changes\">Changes</a> "
+      "<a href=\"/relay/A\">Relays</a> <a href=\"/card\">Card check</a> "
+      "<a href=\"/downloads\">Downloads</a></nav>" +
+      ApplyBanner() + "<main><h1>" + Html(title) + "</h1>" + body +
+      "</main><aside><h2>Live</h2><p id=\"live-state\">connecting</p>"
+      "<ol id=\"feed\"></ol></aside></body></html>\n";
+  return response;
 }
 
 HttpResponse Console::Index() {
@@ -272,12 +276,10 @@ HttpResponse Console::Index() {
   for (int section : held)
     sections +=
         "<a href=\"/section/" + std::to_string(section) + "\">" + std::to_string(section) + "</a> ";
-  HttpResponse response;
-  response.body =
-      Page("Settings", "<h2>Records</h2><ul>" + records + "</ul><h2>Lists</h2><ul>" + lists +
-                           "</ul><h2>Relays</h2><ul>" + relays + "</ul><h2>Raw sections</h2><p>" +
-                           (sections.empty() ? "none holds a value" : sections) + "</p>");
-  return response;
+  return Page("Settings", "<h2>Records</h2><ul>" + records + "</ul><h2>Lists</h2><ul>" + lists +
+                              "</ul><h2>Relays</h2><ul>" + relays +
+                              "</ul><h2>Raw sections</h2><p>" +
+                              (sections.empty() ? "none holds a value" : sections) + "</p>");
 }
 
 HttpResponse Console::RecordPage(const std::string& name, const HttpRequest& request) {
@@ -433,10 +435,7 @@ HttpResponse Console::RecordPage(const std::string& name, const HttpRequest& req
       "/record/" + name + "?" + (index >= 0 ? "index=" + std::to_string(index) + "&" : "");
   body += reveal ? "<p><a href=\"" + Html(link) + "\">mask secrets</a></p>"
                  : "<p><a href=\"" + Html(link + "reveal=1") + "\">reveal secrets</a></p>";
-  HttpResponse response;
-  response.status = status;
-  response.body = Page(name + (index >= 0 ? " " + std::to_string(index) : ""), body);
-  return response;
+  return Page(name + (index >= 0 ? " " + std::to_string(index) : ""), body, status);
 }
 
 HttpResponse Console::ListPage(const std::string& name, const HttpRequest& request) {
@@ -493,10 +492,7 @@ HttpResponse Console::ListPage(const std::string& name, const HttpRequest& reque
         "<button type=\"submit\" name=\"action\" value=\"set\">Set</button> <span "
         "class=\"kind\">empty words are left out</span></p></form>";
   }
-  HttpResponse response;
-  response.status = status;
-  response.body = Page(name, body);
-  return response;
+  return Page(name, body, status);
 }
 
 HttpResponse Console::ChangesPage(const HttpRequest& request) {
@@ -542,10 +538,7 @@ HttpResponse Console::ChangesPage(const HttpRequest& request) {
             std::to_string(kDefaultConfirmSeconds) + "\"> s</label></form></section>";
   }
   (void)changes;
-  HttpResponse response;
-  response.status = status;
-  response.body = Page("Changes", body, "any");
-  return response;
+  return Page("Changes", body, status, "any");
 }
 
 HttpResponse Console::SectionPage(const std::string& section) {
@@ -558,17 +551,13 @@ HttpResponse Console::SectionPage(const std::string& section) {
       "<label>item <input name=\"item\" type=\"number\" min=\"0\" required></label> "
       "<label>value <input name=\"value\" type=\"text\"></label> "
       "<button type=\"submit\">Set</button></form>";
-  HttpResponse response;
-  response.body = Page("Section " + section, body, section);
-  return response;
+  return Page("Section " + section, body, 200, section);
 }
 
 HttpResponse Console::DescribePage(const std::string& name) {
   const ToolOutput described = Tool({"describe", name});
   if (described.exit_code != kDone) return Plain(404, Message(described.err));
-  HttpResponse response;
-  response.body = Page("describe " + name, Pre(described.out));
-  return response;
+  return Page("describe " + name, Pre(described.out));
 }
 
 HttpResponse Console::RelayPage(const std::string& name) {
@@ -589,9 +578,7 @@ HttpResponse Console::RelayPage(const std::string& name) {
       "part of the hour</span> <span class=\"out\">outside</span> <span "
       "class=\"holiday\">holiday</span>; hover a cell for the rule that decides</p>" +
       svg + "<p><a href=\"/list/schedule\">schedules</a></p>";
-  HttpResponse response;
-  response.body = Page("Relay " + name, body);
-  return response;
+  return Page("Relay " + name, body);
 }
 
 HttpResponse Console::EventStream(const HttpRequest& request) {

@@ -54,11 +54,11 @@ class Console {
   // Runs one command line of the tool in this process, its output caught; one at a time,
   // as the tool's verbs expect.
   ToolOutput Tool(const std::vector<std::string>& words);
-  // The page around `body`, with the menu, the pending apply and the live panel. A page that
-  // lists store items follows them: it is shown again on a change of section `follow` ("any":
-  // of every section).
-  std::string Page(const std::string& title, const std::string& body,
-                   const std::string& follow = "");
+  // The answer `status` with the page around `body`: the menu, the pending apply and the live
+  // panel. A page that lists store items follows them: it is shown again on a change of section
+  // `follow` ("any": of every section).
+  HttpResponse Page(const std::string& title, const std::string& body, int status = 200,
+                    const std::string& follow = "");
   std::string ApplyBanner();
 
   Guard* guard_;

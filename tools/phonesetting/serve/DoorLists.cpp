@@ -75,10 +75,7 @@ HttpResponse Console::DoorKeyPage(const std::string& kind, const HttpRequest& re
       "</button> <button type=\"submit\" name=\"action\" value=\"set\">Set</button></form>";
   body += reveal ? "<p><a href=\"" + here + "\">mask PINs</a></p>"
                  : "<p><a href=\"" + here + "?reveal=1\">reveal PINs</a></p>";
-  HttpResponse response;
-  response.status = status;
-  response.body = Page(kind == "pin" ? "PIN keys" : "IC cards", body);
-  return response;
+  return Page(kind == "pin" ? "PIN keys" : "IC cards", body, status);
 }
 
 HttpResponse Console::HolidayPage(const HttpRequest& request) {
@@ -103,10 +100,7 @@ HttpResponse Console::HolidayPage(const HttpRequest& request) {
       "</table><form method=\"post\" class=\"record\"><label>date <input name=\"date\" "
       "type=\"date\" required></label> <button type=\"submit\" name=\"action\" "
       "value=\"add\">Add</button></form>";
-  HttpResponse response;
-  response.status = status;
-  response.body = Page("Holidays", body);
-  return response;
+  return Page("Holidays", body, status);
 }
 
 }  // namespace cli

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "tools/phonesetting/serve/PageParts.h"
+
 namespace cli {
 
 namespace {
@@ -15,14 +17,6 @@ bool SameSecret(const std::string& a, const std::string& b) {
   unsigned char differ = 0;
   for (size_t i = 0; i < a.size(); ++i) differ |= static_cast<unsigned char>(a[i] ^ b[i]);
   return differ == 0;
-}
-
-HttpResponse Refusal(int status, const std::string& why) {
-  HttpResponse response;
-  response.status = status;
-  response.content_type = "text/plain; charset=utf-8";
-  response.body = why + "\n";
-  return response;
 }
 
 // The value of cookie `name` in a Cookie header; "" when absent.
@@ -85,18 +79,18 @@ bool Guard::Admit(const HttpRequest& request, HttpResponse* answer) {
   bool has_host = false;
   const std::string host = request.Header("host", &has_host);
   if (!has_host || !HostAllowed(host)) {
-    *answer = Refusal(421, "this console answers only as " + link_host_);
+    *answer = Plain(421, "this console answers only as " + link_host_);
     return false;
   }
   bool has_origin = false;
   const std::string origin = request.Header("origin", &has_origin);
   if (has_origin && origin != "http://" + host) {
-    *answer = Refusal(403, "requests from another site are refused");
+    *answer = Plain(403, "requests from another site are refused");
     return false;
   }
   // A browser names the origin of every form post; a post without one is not the console's.
   if (request.method == "POST" && !has_origin) {
-    *answer = Refusal(403, "a change needs the Origin header of the console's own page");
+    *answer = Plain(403, "a change needs the Origin header of the console's own page");
     return false;
   }
 
@@ -104,7 +98,7 @@ bool Guard::Admit(const HttpRequest& request, HttpResponse* answer) {
   if (!token.empty()) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (request.method != "GET" || token_used_ || !SameSecret(token, token_)) {
-      *answer = Refusal(403, "this link is not valid (any more): start phonesetting serve again");
+      *answer = Plain(403, "this link is not valid (any more): start phonesetting serve again");
       return false;
     }
     token_used_ = true;
@@ -120,7 +114,7 @@ bool Guard::Admit(const HttpRequest& request, HttpResponse* answer) {
     return false;
   }
   if (!SameSecret(CookieValue(request.Header("cookie"), cookie_name_), session_)) {
-    *answer = Refusal(403, "open the link that phonesetting serve printed");
+    *answer = Plain(403, "open the link that phonesetting serve printed");
     return false;
   }
   return true;
