@@ -3,10 +3,7 @@
 // items, and 1,000 relay schedules. Whole processes, spawned and waited for; only they are
 // timed, not making the homes.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -15,37 +12,12 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
-
-extern char** environ;
+#include "bench/Spawn.h"
 
 namespace {
 
-// Runs `argv` (argv[0] a path) with standard input from `input` ("" for /dev/null) and output
-// to /dev/null; its exit status, or -1.
-int Run(const std::vector<std::string>& argv, const std::string& input = "") {
-  std::vector<char*> words;
-  for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-  words.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO,
-                                   input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int failed = posix_spawn(&child, words[0], &actions, nullptr, words.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return -1;
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string FindSqliteShell() {
-  for (const char* candidate : {"/usr/bin/sqlite3", "/usr/local/bin/sqlite3", "/bin/sqlite3"})
-    if (access(candidate, X_OK) == 0) return candidate;
-  return "";
-}
+using bench::FindSqliteShell;
+using bench::Run;
 
 std::string MakeDir() {
   char pattern[] = "/tmp/import-bench-XXXXXX";

@@ -279,19 +279,30 @@ void BM_HolidayCheckOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_HolidayCheckOnly)->Arg(0)->Arg(1);
 
-// The local relay list out of `rules` schedules, half of them local, half cloud.
-void BM_ScheduleListBySource(benchmark::State& state) {
+// A store (range 0: 0 memory, else SQLite) holding range(1) schedules, half of them local,
+// half cloud; their number, or -1 with the benchmark's error set.
+int FillScheduleStore(benchmark::State& state) {
   const int rules = static_cast<int>(state.range(1));
   if (state.range(0) == 0) {
     phonehost::UseMemoryStore();
   } else {
     char pattern[] = "/tmp/schedule-list-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return state.SkipWithError("no temporary directory");
+    if (mkdtemp(pattern) == nullptr) {
+      state.SkipWithError("no temporary directory");
+      return -1;
+    }
     phonehost::UseSqliteStore(pattern);
   }
   std::string error;
   for (int id = 1; id <= rules; ++id)
     phonehost::AddRelaySchedule({id, id % 2 == 0 ? 0 : -1, 2, "", "", "08:00-17:00"}, &error);
+  return rules;
+}
+
+// The local relay list out of `rules` schedules, half of them local, half cloud.
+void BM_ScheduleListBySource(benchmark::State& state) {
+  const int rules = FillScheduleStore(state);
+  if (rules < 0) return;
   for (auto _ : state) {
     SCHEDULE_LIST_NODE_T* head = cfg_get_schedule_list_by_source(-1);
     benchmark::DoNotOptimize(head);
@@ -302,17 +313,8 @@ void BM_ScheduleListBySource(benchmark::State& state) {
 // The same right after a change of the records (one schedule rewritten), as a reload after
 // an edit sees it: the list is read from the store again. Only the getter is timed.
 void BM_ScheduleListBySourceAfterChange(benchmark::State& state) {
-  const int rules = static_cast<int>(state.range(1));
-  if (state.range(0) == 0) {
-    phonehost::UseMemoryStore();
-  } else {
-    char pattern[] = "/tmp/schedule-list-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return state.SkipWithError("no temporary directory");
-    phonehost::UseSqliteStore(pattern);
-  }
+  if (FillScheduleStore(state) < 0) return;
   std::string error;
-  for (int id = 1; id <= rules; ++id)
-    phonehost::AddRelaySchedule({id, id % 2 == 0 ? 0 : -1, 2, "", "", "08:00-17:00"}, &error);
   const phonehost::ListKind& kind = phonehost::RelayScheduleList();
   int round = 0;
   for (auto _ : state) {

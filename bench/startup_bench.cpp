@@ -3,11 +3,8 @@
 // the same store file, each a whole process (spawned and waited for, output to /dev/null).
 // Prints the ratios, one per round.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,8 +14,7 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
-
-extern char** environ;
+#include "bench/Spawn.h"
 
 namespace {
 
@@ -26,39 +22,8 @@ namespace {
 const char* const kSection = "1";
 const char* const kItem = "2";
 
-// Runs `argv` (argv[0] a path) with output to /dev/null; its exit status, or -1.
-int Run(const std::vector<std::string>& argv) {
-  std::vector<char*> words;
-  for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-  words.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int failed = posix_spawn(&child, words[0], &actions, nullptr, words.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return -1;
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The sqlite3 shell on PATH; "" when there is none.
-std::string FindSqliteShell() {
-  const char* path = getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(start, end - start) + "/sqlite3";
-    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
+using bench::FindSqliteShell;
+using bench::Run;
 
 // The export text of `items` items spread over sections of 1,000 (section 1 item 2 among them).
 std::string ExportOf(long items) {

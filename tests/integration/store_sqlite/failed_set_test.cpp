@@ -28,6 +28,13 @@ PPPOE_STR Pppoe(const char* user, const char* password) {
 }
 
 // The saved user and password, "user/password".
+// Sets the PPPoE user name (17/16) with its write failing, as a full or failing disk does.
+void FailTheSetOfItem16() {
+  phonehost::store::InjectFault(FaultKind::kWrite, 1);
+  EXPECT_NE(0, cfg_set_string(17, 16, "user2"));
+  phonehost::store::ClearFaults();
+}
+
 std::string SavedPppoe() {
   std::vector<phonehost::StoreEntry> saved;
   EXPECT_EQ(phonehost::StoreStatus::kOk, phonehost::ListSaved(17, &saved));
@@ -88,9 +95,7 @@ TEST(StoreFailedSets, ARefusedSaveNamesTheItemAndEndsWithASetOrARevert) {
     ASSERT_EQ(0, phonehost::UseSqliteStore(dir.path()));
     ASSERT_EQ(0, cfg_set_string(17, 16, "user1"));
     ASSERT_EQ(0, cfg_save(17));
-    phonehost::store::InjectFault(FaultKind::kWrite, 1);
-    EXPECT_NE(0, cfg_set_string(17, 16, "user2"));
-    phonehost::store::ClearFaults();
+    FailTheSetOfItem16();
     ASSERT_EQ(0, cfg_set_string(17, 17, "secret2"));
     ASSERT_EQ(0, cfg_set_string(19, 1, "elsewhere"));
     EXPECT_EQ(-1, cfg_save(17));
@@ -168,9 +173,7 @@ TEST(StoreFailedSets, ASetThatFailedInOneProcessHoldsTheSavesOfAnother) {
     ASSERT_EQ(0, cfg_set_string(17, 16, "user1"));
     ASSERT_EQ(0, cfg_set_string(17, 17, "secret1"));
     ASSERT_EQ(0, cfg_save(17));
-    phonehost::store::InjectFault(FaultKind::kWrite, 1);
-    EXPECT_NE(0, cfg_set_string(17, 16, "user2"));
-    phonehost::store::ClearFaults();
+    FailTheSetOfItem16();
     ASSERT_EQ(0, cfg_set_string(17, 17, "secret2"));
 
     EXPECT_EQ('r', ask('s')) << "the other process saved the half-written record";
@@ -196,9 +199,7 @@ TEST(StoreFailedSets, ANewBootStartsWithoutTheMarksOfTheLastOne) {
   ASSERT_EQ(0, phonehost::UseSqliteStore(dir.path()));
   ASSERT_EQ(0, cfg_set_string(17, 16, "user1"));
   ASSERT_EQ(0, cfg_save(17));
-  phonehost::store::InjectFault(FaultKind::kWrite, 1);
-  EXPECT_NE(0, cfg_set_string(17, 16, "user2"));
-  phonehost::store::ClearFaults();
+  FailTheSetOfItem16();
   ASSERT_EQ(0, phonehost::UseSqliteStore(dir.path()));
   EXPECT_EQ(-1, cfg_save(17)) << "reopened in the same boot, the mark holds";
   ASSERT_EQ(0, phonehost::store::Install(

@@ -90,16 +90,7 @@ class LoopbackServer {
               sink.done();
               return true;
             }
-            if (offset > 0) {
-              std::unique_lock<std::mutex> lock(mutex_);
-              changed_.wait(lock, [&] { return released_.count(name) > 0 || stopping_; });
-            }
-            const size_t end = offset == 0 ? size / 2 : size;
-            std::string chunk(end - offset, '\0');
-            for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = BodyByte(offset + i);
-            const bool written = sink.write(chunk.data(), chunk.size());
-            if (offset == 0) Record("half " + name);
-            return written;
+            return SendHalf(name, size, offset, sink);
           });
     });
     // As /half, with the length declared (Content-Length) up front.
@@ -110,16 +101,7 @@ class LoopbackServer {
       res.set_content_provider(
           size, "application/octet-stream",
           [this, name, size](size_t offset, size_t, httplib::DataSink& sink) {
-            if (offset > 0) {
-              std::unique_lock<std::mutex> lock(mutex_);
-              changed_.wait(lock, [&] { return released_.count(name) > 0 || stopping_; });
-            }
-            const size_t end = offset == 0 ? size / 2 : size;
-            std::string chunk(end - offset, '\0');
-            for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = BodyByte(offset + i);
-            const bool written = sink.write(chunk.data(), chunk.size());
-            if (offset == 0) Record("half " + name);
-            return written;
+            return SendHalf(name, size, offset, sink);
           });
     });
     server_.Get(R"(/cut/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
@@ -208,6 +190,19 @@ class LoopbackServer {
   }
 
  private:
+  // The first half of `name`'s `size` bytes at offset 0; the rest once `name` is released.
+  bool SendHalf(const std::string& name, size_t size, size_t offset, httplib::DataSink& sink) {
+    if (offset > 0) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return released_.count(name) > 0 || stopping_; });
+    }
+    const size_t end = offset == 0 ? size / 2 : size;
+    std::string chunk(end - offset, '\0');
+    for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = BodyByte(offset + i);
+    const bool written = sink.write(chunk.data(), chunk.size());
+    if (offset == 0) Record("half " + name);
+    return written;
+  }
   void Record(const std::string& event) {
     {
       std::lock_guard<std::mutex> lock(mutex_);

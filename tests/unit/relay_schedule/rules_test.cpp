@@ -7,18 +7,9 @@
 #include "schedule/RelayDecision.h"
 #include "schedule/RelaySchedule.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/RelayRule.h"
 
 namespace {
-
-RELAY_SCHEDULE_T Rule(int type, const char* dates, const char* days, const char* window) {
-  RELAY_SCHEDULE_T rule;
-  memset(&rule, 0, sizeof(rule));
-  rule.schedule_type = type;
-  strncpy(rule.date_range, dates, sizeof(rule.date_range) - 1);
-  strncpy(rule.week_days, days, sizeof(rule.week_days) - 1);
-  strncpy(rule.time_range, window, sizeof(rule.time_range) - 1);
-  return rule;
-}
 
 struct Case {
   const char* dates;
