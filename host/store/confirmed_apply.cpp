@@ -248,61 +248,54 @@ int KeepLocked(const std::string& dir, int section, int seconds, std::string* er
   return 0;
 }
 
+// Runs `locked(dir)` on the disk store's directory under the apply lock; -1 with *error set
+// when there is no disk store or the lock cannot be taken.
+template <typename Locked>
+int UnderApplyLock(std::string* error, Locked locked) {
+  std::string dir;
+  if (!DiskStore(&dir, error)) return -1;
+  ApplyLock lock(dir);
+  if (!lock.held()) {
+    *error = "cannot lock " + dir + "/apply.lock: " + strerror(errno);
+    return -1;
+  }
+  return locked(dir);
+}
+
 }  // namespace
 
 int KeepForConfirm(int section, int seconds, std::string* error) {
-  std::string dir;
-  if (!DiskStore(&dir, error)) return -1;
-  ApplyLock lock(dir);
-  if (!lock.held()) {
-    *error = "cannot lock " + dir + "/apply.lock: " + strerror(errno);
-    return -1;
-  }
-  return KeepLocked(dir, section, seconds, error);
+  return UnderApplyLock(error, [&](const std::string& dir) {
+    return KeepLocked(dir, section, seconds, error);
+  });
 }
 
 int ApplyWithConfirm(int section, int seconds, std::string* error) {
-  std::string dir;
-  if (!DiskStore(&dir, error)) return -1;
-  ApplyLock lock(dir);
-  if (!lock.held()) {
-    *error = "cannot lock " + dir + "/apply.lock: " + strerror(errno);
-    return -1;
-  }
-  if (KeepLocked(dir, section, seconds, error) != 0) return -1;
-  if (cfg_save(section) != 0) {
-    *error = "saving section " + std::to_string(section) + " failed";
-    return -1;
-  }
-  Step(ApplyStep::kApplied);
-  return 0;
+  return UnderApplyLock(error, [&](const std::string& dir) {
+    if (KeepLocked(dir, section, seconds, error) != 0) return -1;
+    if (cfg_save(section) != 0) {
+      *error = "saving section " + std::to_string(section) + " failed";
+      return -1;
+    }
+    Step(ApplyStep::kApplied);
+    return 0;
+  });
 }
 
 int ConfirmApply(std::string* error) {
-  std::string dir;
-  if (!DiskStore(&dir, error)) return -1;
-  ApplyLock lock(dir);
-  if (!lock.held()) {
-    *error = "cannot lock " + dir + "/apply.lock: " + strerror(errno);
-    return -1;
-  }
-  ApplyFile file;
-  const int found = ReadFile(dir, &file, error);
-  if (found <= 0) return found;
-  if (!RemoveFile(dir, error)) return -1;
-  Step(ApplyStep::kConfirmed);
-  return 1;
+  return UnderApplyLock(error, [&](const std::string& dir) {
+    ApplyFile file;
+    const int found = ReadFile(dir, &file, error);
+    if (found <= 0) return found;
+    if (!RemoveFile(dir, error)) return -1;
+    Step(ApplyStep::kConfirmed);
+    return 1;
+  });
 }
 
 int RollbackApply(std::string* error) {
-  std::string dir;
-  if (!DiskStore(&dir, error)) return -1;
-  ApplyLock lock(dir);
-  if (!lock.held()) {
-    *error = "cannot lock " + dir + "/apply.lock: " + strerror(errno);
-    return -1;
-  }
-  return RollbackLocked(dir, error);
+  return UnderApplyLock(error,
+                        [&](const std::string& dir) { return RollbackLocked(dir, error); });
 }
 
 int ReadPendingApply(PendingApply* pending, std::string* error) {
